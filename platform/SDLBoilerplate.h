@@ -1,0 +1,112 @@
+// vrel: the platform layer that the launcher and the game share.
+// Free functions over SDL2 with the layer's state in the g_ globals below;
+// everything runs on the main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+namespace vrel {
+
+constexpr int kMaxControllers = 4;
+constexpr int kControllerButtons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;  // 15: A .. D-pad right
+constexpr int kControllerAxes = SDL_CONTROLLER_AXIS_MAX;                   // 6
+
+struct SIZE {
+    int32_t cx;
+    int32_t cy;
+};
+
+struct RECT {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// The only member, so a FILETIME* serves localtime() as a time_t*.
+struct FILETIME {
+    time_t time;
+};
+
+struct ControllerState {
+    uint8_t buttons[kControllerButtons];
+    int16_t axes[kControllerAxes];
+};
+
+// Returns true when it has dealt with the event; false hands it to SDLOnEvent.
+using EventFilter = bool (*)(const SDL_Event& event);
+
+// Start-up and shutdown
+void SDLInit(const char* organisation, const char* application, Uint32 flags);
+void SDLShutdown();
+const char* SDLGetPrefPath();
+
+// Events
+void SDLPumpEvents(EventFilter filter);
+void SDLOnEvent(const SDL_Event& event);
+
+// Display modes
+void EnumerateDisplayModes(Uint32 displayIndex);
+bool DisplayModeExists(int32_t width, int32_t height);
+SIZE SDLGetDisplayModeResolution(int32_t index);
+int32_t SDLGetActiveDisplayModeIndex();
+
+// Controller slots and hot-plug
+bool EnumController(int deviceIndex);
+void OnControllerPlugIn(int deviceIndex);
+void OnControllerUnPlug(int instanceId);
+void SDLControllerInit();
+void SDLControllerShutdown();
+bool SDLControllerIsConnected(int slot);
+void SDLControllerEnable(bool enabled, int slot);
+
+// Controller state
+void SDLControllerUpdate();
+bool OnControllerButtonEvent(const SDL_Event& event);
+Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot);
+Sint16 SDLControllerGetAxis(SDL_GameControllerAxis axis, int slot);
+
+// Rumble
+void CreateOrUpdateHapticEffect(int slot, SDL_HapticEffect& effect);
+void SDLHapticSetRumble(Uint16 largeMotor, Uint16 smallMotor, int slot);
+
+// Game window
+void SDLCreateWindow(int width, int height, const char* title, Uint32 flags);
+void SDLDestroyWindow();
+void SDLShowWindow(bool show);
+bool SDLIsFullscreen();
+void SDLSetWindowStyle(Uint32 style);
+void SDLSetWindowRect(const RECT& rect);
+void SDLGetWindowRect(RECT* rect);
+SIZE SDLGetWindowSize();
+void SDLShowCursor(bool show);
+void SDLSetWindowVSync(bool enable);
+void SDLGLSwapWindow();
+
+// Files and the error line
+void SDLCreateDirectory(const char* parent, const char* name);
+bool SDLDeleteFile(const char* path);
+bool SDLFileExists(const char* path);
+void SDLGetFileTime(const char* path, FILETIME* fileTime);
+void SDLGetFileTimeBreakdown(const FILETIME* fileTime, Uint16* year, Uint16* month, Uint16* day,
+                             Uint16* hour, Uint16* minute);
+int SDLCompareFileTime(const FILETIME& lhs, const FILETIME& rhs);
+void SDLReportError(const char* file, Uint32 line, const char* function, const char* message);
+
+// The layer's state
+extern std::vector<SDL_DisplayMode> g_displayModes;
+extern SDL_Window* g_sdlWindow;
+extern char* g_prefPath;
+extern bool g_sdlControllerEnabled;
+extern SDL_GameController* g_sdlControllers[kMaxControllers];
+extern SDL_JoystickID g_sdlJoystickIDs[kMaxControllers];
+extern SDL_Haptic* g_sdlHaptics[kMaxControllers];
+extern int g_sdlHapticEffectIDs[kMaxControllers];
+extern Uint32 g_sdlHapticSupport;
+extern ControllerState g_sdlControllersState[kMaxControllers];
+
+}  // namespace vrel
