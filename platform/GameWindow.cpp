@@ -1,1 +1,77 @@
+// The game's one SDL window. The launcher never creates it; the layer only
+// destroys it at shutdown and measures it for the display-mode queries.
 #include "SDLBoilerplate.h"
+
+namespace vrel {
+
+SDL_Window* g_sdlWindow = nullptr;
+
+namespace {
+
+// A window is visible at once only when the caller asks for it.
+Uint32 settleVisibility(Uint32 flags) {
+    if (flags & SDL_WINDOW_SHOWN) return flags & ~static_cast<Uint32>(SDL_WINDOW_HIDDEN);
+    return flags | SDL_WINDOW_HIDDEN;
+}
+
+}  // namespace
+
+void SDLCreateWindow(int width, int height, const char* title, Uint32 flags) {
+    SDLDestroyWindow();
+    g_sdlWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                   settleVisibility(flags));
+}
+
+void SDLDestroyWindow() {
+    if (!g_sdlWindow) return;
+    SDL_DestroyWindow(g_sdlWindow);
+    g_sdlWindow = nullptr;
+}
+
+void SDLShowWindow(bool show) {
+    if (show)
+        SDL_ShowWindow(g_sdlWindow);
+    else
+        SDL_HideWindow(g_sdlWindow);
+}
+
+bool SDLIsFullscreen() {
+    return g_sdlWindow && (SDL_GetWindowFlags(g_sdlWindow) & SDL_WINDOW_FULLSCREEN);
+}
+
+void SDLSetWindowStyle(Uint32 style) {
+    SDL_SetWindowFullscreen(g_sdlWindow, style);
+}
+
+void SDLSetWindowRect(const RECT& rect) {
+    SDL_SetWindowSize(g_sdlWindow, rect.right - rect.left, rect.bottom - rect.top);
+    SDL_SetWindowPosition(g_sdlWindow, rect.left, rect.top);
+}
+
+// Without a game window SDL writes nothing, so the fields start at zero.
+void SDLGetWindowRect(RECT* rect) {
+    if (!rect) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(g_sdlWindow, &x, &y);
+    SDL_GetWindowSize(g_sdlWindow, &w, &h);
+    *rect = RECT{x, y, x + w, y + h};
+}
+
+SIZE SDLGetWindowSize() {
+    int w = 0, h = 0;
+    if (g_sdlWindow) SDL_GetWindowSize(g_sdlWindow, &w, &h);
+    return SIZE{w, h};
+}
+
+void SDLShowCursor(bool show) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SDLSetWindowVSync(bool /*enable*/) {
+    SDL_Log("Attempting to set VSYNC without opengl context.");
+}
+
+// The layer never makes a GL context, so there is nothing to swap.
+void SDLGLSwapWindow() {}
+
+}  // namespace vrel
