@@ -1,1 +1,79 @@
+// Small file services for the game, straight on the POSIX calls. None needs
+// SDL to be started and none writes a log line: callers decide what a
+// failure means.
 #include "SDLBoilerplate.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace vrel {
+
+namespace {
+
+constexpr size_t kPathBytes = 260;
+
+bool pathExists(const char* path) {
+    struct stat info;
+    return stat(path, &info) != -1;
+}
+
+void storeIfWanted(Uint16* out, int value) {
+    if (out) *out = static_cast<Uint16>(value);
+}
+
+}  // namespace
+
+// Whatever already answers to the path is left alone, be it a file or a
+// directory; a join too long for the buffer is cut, and the cut path is used.
+void SDLCreateDirectory(const char* parent, const char* name) {
+    char path[kPathBytes] = {};
+    SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
+    if (!pathExists(path)) mkdir(path, 0700);
+}
+
+bool SDLDeleteFile(const char* path) {
+    return unlink(path) == 0;
+}
+
+bool SDLFileExists(const char* path) {
+    return pathExists(path);
+}
+
+// On failure the record keeps what the caller put there.
+void SDLGetFileTime(const char* path, FILETIME* fileTime) {
+    struct stat info;
+    if (stat(path, &info) == -1) return;
+    fileTime->time = info.st_mtime;
+}
+
+// localtime's record is shared by the whole process, so the fields are copied
+// out before anything else can call it.
+void SDLGetFileTimeBreakdown(const FILETIME* fileTime, Uint16* year, Uint16* month, Uint16* day,
+                             Uint16* hour, Uint16* minute) {
+    const struct tm* local = localtime(&fileTime->time);
+    if (!local) return;
+    storeIfWanted(year, local->tm_year + 1900);
+    storeIfWanted(month, local->tm_mon);
+    storeIfWanted(day, local->tm_mday);
+    storeIfWanted(hour, local->tm_hour);
+    storeIfWanted(minute, local->tm_min);
+}
+
+// The difference in seconds. Times more than about 68 years apart do not fit
+// an int; they keep their sign and saturate instead of wrapping.
+int SDLCompareFileTime(const FILETIME& lhs, const FILETIME& rhs) {
+    using Wide = unsigned long long;
+    const Wide lhsTime = static_cast<Wide>(static_cast<long long>(lhs.time));
+    const Wide rhsTime = static_cast<Wide>(static_cast<long long>(rhs.time));
+    const Wide intMax = static_cast<Wide>(INT_MAX);
+    if (lhs.time >= rhs.time) {
+        const Wide ahead = lhsTime - rhsTime;
+        return ahead > intMax ? INT_MAX : static_cast<int>(ahead);
+    }
+    const Wide behind = rhsTime - lhsTime;
+    return behind > intMax ? INT_MIN : -static_cast<int>(behind);
+}
+
+}  // namespace vrel
