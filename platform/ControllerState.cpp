@@ -1,1 +1,105 @@
+// Readable controller input: button states from the queued button events,
+// axis values polled from SDL at each update, read per slot or merged.
+#include "InputQueue.h"
 #include "SDLBoilerplate.h"
+
+namespace vrel {
+
+namespace {
+
+constexpr Sint32 kAxisLimit = 32767;  // symmetric, so -32768 never comes back
+
+bool isButtonEvent(const SDL_Event& event) {
+    return event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP;
+}
+
+bool isSlot(int slot) {
+    return slot >= 0 && slot < kMaxControllers;
+}
+
+// The record of the first slot that holds the joystick with this instance id.
+ControllerState* recordOf(SDL_JoystickID instanceId) {
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) return &g_sdlControllersState[slot];
+    }
+    return nullptr;
+}
+
+// A button the record has no entry for is dropped rather than written past it.
+void applyButtonEvent(const SDL_ControllerButtonEvent& event) {
+    if (event.button >= kControllerButtons) return;
+    if (ControllerState* record = recordOf(event.which)) record->buttons[event.button] = event.state;
+}
+
+// Counts and indexes are compared as signed values, so a negative index or an
+// error count (-1) never passes.
+bool bindingReachable(const SDL_GameControllerButtonBind& bind, int numAxes, int numButtons) {
+    switch (bind.bindType) {
+    case SDL_CONTROLLER_BINDTYPE_AXIS:
+        return bind.value.axis >= 0 && bind.value.axis < numAxes;
+    case SDL_CONTROLLER_BINDTYPE_BUTTON:
+        return bind.value.button >= 0 && bind.value.button < numButtons;
+    default:
+        return false;
+    }
+}
+
+void pollAxes(SDL_GameController* controller, ControllerState& record) {
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    const int numAxes = SDL_JoystickNumAxes(joystick);
+    const int numButtons = SDL_JoystickNumButtons(joystick);
+    for (int axis = 0; axis < kControllerAxes; ++axis) {
+        const auto controllerAxis = static_cast<SDL_GameControllerAxis>(axis);
+        const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForAxis(controller, controllerAxis);
+        record.axes[axis] =
+            bindingReachable(bind, numAxes, numButtons) ? SDL_GameControllerGetAxis(controller, controllerAxis) : 0;
+    }
+}
+
+}  // namespace
+
+// Nothing below pumps events, so the queue is read in place and then emptied;
+// its storage stays for the next frame.
+void SDLControllerUpdate() {
+    if (!g_sdlControllerEnabled) {
+        g_sdlInputEvents.clear();
+        return;
+    }
+    for (const SDL_Event& event : g_sdlInputEvents) {
+        if (isButtonEvent(event)) applyButtonEvent(event.cbutton);
+    }
+    g_sdlInputEvents.clear();
+
+    // A detached controller keeps its last values until its slot is freed.
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        SDL_GameController* controller = g_sdlControllers[slot];
+        if (controller && SDL_GameControllerGetAttached(controller)) pollAxes(controller, g_sdlControllersState[slot]);
+    }
+}
+
+bool OnControllerButtonEvent(const SDL_Event& event) {
+    applyButtonEvent(event.cbutton);
+    return false;
+}
+
+Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot) {
+    if (button < 0 || button >= kControllerButtons) return 0;
+    if (isSlot(slot)) return g_sdlControllersState[slot].buttons[button];
+    if (slot != -1) return 0;
+    Uint8 pressed = 0;
+    for (const ControllerState& record : g_sdlControllersState) pressed |= record.buttons[button];
+    return pressed;
+}
+
+Sint16 SDLControllerGetAxis(SDL_GameControllerAxis axis, int slot) {
+    if (axis < 0 || axis >= kControllerAxes) return 0;
+    Sint32 value = 0;
+    if (isSlot(slot)) {
+        value = g_sdlControllersState[slot].axes[axis];
+    } else if (slot == -1) {
+        for (const ControllerState& record : g_sdlControllersState) value += record.axes[axis];
+    }
+    return static_cast<Sint16>(SDL_clamp(value, -kAxisLimit, kAxisLimit));
+}
+
+}  // namespace vrel
