@@ -1,1 +1,53 @@
-int main() { return 0; }
+// The launcher: shows the start-up options and starts the game with them, or
+// starts it at once when the window is switched off.
+#include "GameCommand.h"
+#include "LauncherWindow.h"
+#include "SDLBoilerplate.h"
+#include "Scaling.h"
+#include "StartupSteps.h"
+#include "WindowEvents.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+namespace {
+
+// Long enough to idle at about 1% of a core, short enough that SDL's quit
+// request (signals among them) is seen well within a frame or two.
+constexpr double kToolkitWaitSeconds = 0.02;
+
+void runWindowLoop() {
+    for (;;) {
+        Fl::wait(kToolkitWaitSeconds);  // also destroys windows queued by delete_widget
+        if (!Fl::first_window()) return;
+        vrel::SDLPumpEvents(event_handler);
+    }
+}
+
+int run() {
+    if (!openDisplay()) return EXIT_FAILURE;
+    Fl_Double_Window* window = build_ui();
+    if (!window) return EXIT_SUCCESS;
+
+    addDisplayModeItems(vrel::g_displayModes);
+    scaleForTallDisplay();
+    finalize_ui();
+    Fl::check();
+    applyShiftOverride();
+
+    if (!launcher_enabled->value()) return launch_game() ? EXIT_SUCCESS : EXIT_FAILURE;
+
+    window->show();
+    runWindowLoop();
+    return window_exit_status();
+}
+
+}  // namespace
+
+int main(int, char**) {
+    vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    const int status = run();
+    vrel::SDLShutdown();
+    return status;
+}

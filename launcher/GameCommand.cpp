@@ -1,0 +1,130 @@
+#include "GameCommand.h"
+
+#include "LauncherWindow.h"
+#include "SDLBoilerplate.h"
+
+#include <FL/fl_ask.H>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr char kGameName[] = "Orvex";
+constexpr char kCommandFormat[] = "../MacOS/%s %s &";
+constexpr char kGamePathFormat[] = "../MacOS/%s";  // the command's program, seen from the working directory
+constexpr char kNoLauncherFlag[] = "-no_launcher";
+constexpr char kWindowedFlag[] = " -windowed";
+constexpr char kNoVSyncFlag[] = " -no_vsync";
+constexpr char kNoPostFlag[] = " -no_post";
+constexpr char kFpsFlagStart[] = " -";
+constexpr char kFpsFlagEnd[] = "fps";
+constexpr char kSizeFlagFormat[] = " -width %d -height %d";
+
+constexpr char kErrorTitle[] = "Orvex Launcher - Error";
+constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
+constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
+constexpr char kNotInBaseMessage[] =
+    "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
+constexpr char kNotExecutableMessage[] =
+    "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+constexpr char kUnknownPath[] = "(unknown)";
+
+void appendSizeFlag(const SDL_DisplayMode& mode, char (&arguments)[kCommandBytes]) {
+    char sizeFlag[kSizeFlagBytes];
+    SDL_memset(sizeFlag, 0, sizeof sizeFlag);
+    SDL_snprintf(sizeFlag, sizeof sizeFlag, kSizeFlagFormat, mode.w, mode.h);
+    SDL_strlcat(arguments, sizeFlag, sizeof arguments);
+}
+
+// Owns the real paths it resolves (realpath allocates them).
+struct LaunchPlace {
+    char* workingDirectory = realpath(".", nullptr);
+    char* baseDirectory = nullptr;
+    char gamePath[kCommandBytes] = {};
+    bool gameExecutable = false;
+
+    LaunchPlace() {
+        if (char* basePath = SDL_GetBasePath()) {
+            baseDirectory = realpath(basePath, nullptr);
+            SDL_free(basePath);
+        }
+        SDL_snprintf(gamePath, sizeof gamePath, kGamePathFormat, kGameName);
+        gameExecutable = access(gamePath, X_OK) == 0;
+    }
+    ~LaunchPlace() {
+        std::free(workingDirectory);
+        std::free(baseDirectory);
+    }
+    LaunchPlace(const LaunchPlace&) = delete;
+    LaunchPlace& operator=(const LaunchPlace&) = delete;
+
+    const char* shown(const char* path) const { return path ? path : kUnknownPath; }
+};
+
+void reportBlock(LaunchBlock block, const LaunchPlace& place) {
+    char gameFullPath[kCommandBytes] = {};
+    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", place.shown(place.workingDirectory), place.gamePath);
+
+    fl_message_title(kErrorTitle);  // the toolkit forgets the title after one box
+    if (block == LaunchBlock::NotInBaseDirectory) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, place.shown(place.workingDirectory),
+                     place.shown(place.baseDirectory));
+        fl_alert(kNotInBaseMessage, place.shown(place.baseDirectory));
+    } else {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
+        fl_alert(kNotExecutableMessage, gameFullPath);
+    }
+}
+
+}  // namespace
+
+GameOptions gameOptionsFromWidgets() {
+    return GameOptions{
+        windowed->value() != 0, vsync->value() != 0, post_process->value() != 0,
+        fps->value(),           fps->text(),         resolution->value(),
+    };
+}
+
+void formatGameCommand(const GameOptions& options, const std::vector<SDL_DisplayMode>& modes,
+                       char (&command)[kCommandBytes]) {
+    SDL_memset(command, 0, sizeof command);
+    char arguments[kCommandBytes];
+    SDL_memset(arguments, 0, sizeof arguments);
+    SDL_strlcpy(arguments, kNoLauncherFlag, sizeof arguments);
+
+    if (options.windowed) SDL_strlcat(arguments, kWindowedFlag, sizeof arguments);
+    if (!options.vsync) SDL_strlcat(arguments, kNoVSyncFlag, sizeof arguments);
+    if (!options.postProcess) SDL_strlcat(arguments, kNoPostFlag, sizeof arguments);
+    if (options.fpsIndex > 0 && options.fpsText) {
+        SDL_strlcat(arguments, kFpsFlagStart, sizeof arguments);
+        SDL_strlcat(arguments, options.fpsText, sizeof arguments);
+        SDL_strlcat(arguments, kFpsFlagEnd, sizeof arguments);
+    }
+    const int item = options.resolutionIndex;
+    if (item > 0 && static_cast<std::size_t>(item) <= modes.size()) appendSizeFlag(modes[item - 1], arguments);
+
+    SDL_snprintf(command, sizeof command, kCommandFormat, kGameName, arguments);
+}
+
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
+    // Without the base directory the relative program path means nothing.
+    if (!workingDirectory || !baseDirectory || std::strcmp(workingDirectory, baseDirectory) != 0)
+        return LaunchBlock::NotInBaseDirectory;
+    if (!gameExecutable) return LaunchBlock::GameNotExecutable;
+    return LaunchBlock::None;
+}
+
+bool launch_game() {
+    const LaunchPlace place;
+    const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
+    if (block != LaunchBlock::None) {
+        reportBlock(block, place);
+        return false;
+    }
+    char command[kCommandBytes];
+    formatGameCommand(gameOptionsFromWidgets(), vrel::g_displayModes, command);
+    [[maybe_unused]] const int ignored = std::system(command);  // the shell returns at once: "&"
+    return true;
+}

@@ -1,0 +1,37 @@
+// The shell command that starts the game, and the checks made before it runs.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <vector>
+
+constexpr std::size_t kCommandBytes = 260;
+constexpr std::size_t kSizeFlagBytes = 64;
+
+// The choices the command carries, as read from the widgets.
+struct GameOptions {
+    bool windowed;
+    bool vsync;
+    bool postProcess;
+    int fpsIndex;         // -1: no item selected
+    const char* fpsText;  // the selected item's text; null when none
+    int resolutionIndex;  // item i > 0 stands for display mode i - 1; -1: none
+};
+
+GameOptions gameOptionsFromWidgets();
+
+// Fills `command` (zeroed first) with the whole shell command line.
+void formatGameCommand(const GameOptions& options, const std::vector<SDL_DisplayMode>& modes,
+                       char (&command)[kCommandBytes]);
+
+// Why the game cannot be started from here; None when it can.
+enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
+
+// Both directories as real paths (null when they could not be resolved).
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable);
+
+// Starts the game in the background through the shell. When it cannot be
+// started (see LaunchBlock) it logs the reason, tells the user in a message
+// box and answers false; the command is not run then.
+bool launch_game();

@@ -1,0 +1,32 @@
+// The options window: its widgets, the handles the other launcher files use,
+// the static menus and the background picture.
+#pragma once
+
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_RGB_Image.H>
+
+// Set once by build_ui; the widgets are the only in-memory copy of the settings.
+extern Fl_Double_Window* myWindow;
+extern Fl_Group* background;
+extern Fl_Check_Button* windowed;
+extern Fl_Check_Button* vsync;
+extern Fl_Check_Button* post_process;
+extern Fl_Choice* resolution;
+extern Fl_Choice* fps;
+extern Fl_Check_Button* launcher_enabled;
+
+// Writable: fps uses its menu in place, so its items' sizes can be changed.
+extern Fl_Menu_Item menu_resolution[];
+extern Fl_Menu_Item menu_fps[];
+
+extern Fl_RGB_Image image_background;
+
+Fl_Double_Window* build_ui();
+
+// Label size of every widget below `group` and of every item of its choices;
+// the group's own label and the choices' text sizes are left alone.
+void set_all_font_sizes(Fl_Group* group, int size);

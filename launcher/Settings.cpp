@@ -1,0 +1,111 @@
+#include "Settings.h"
+
+#include "LauncherWindow.h"
+#include "SDLBoilerplate.h"
+
+#include <FL/Fl_Preferences.H>
+
+namespace {
+
+constexpr char kVendor[] = "Wendleford";
+constexpr char kApplication[] = "launcher";
+
+constexpr char kFpsKey[] = "FPS";
+constexpr char kResolutionKey[] = "Resolution";
+constexpr char kLaunchFlagsKey[] = "LaunchFlags";
+constexpr char kRunLauncherKey[] = "RunLauncher";
+
+constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
+constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
+constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
+
+struct StoredValues {
+    int fps;
+    int resolution;
+    int launchFlags;
+    int runLauncher;
+};
+
+// Returned as a prvalue: a copied root store would be released twice.
+Fl_Preferences storeAt(const char* prefPath) {
+    if (prefPath) return Fl_Preferences(prefPath, kVendor, kApplication);
+    return Fl_Preferences(Fl_Preferences::USER, kVendor, kApplication);
+}
+
+Fl_Preferences openStore() {
+    const char* prefPath = vrel::SDLGetPrefPath();
+    if (!prefPath) SDL_Log("%s", kFallbackNotice);
+    return storeAt(prefPath);
+}
+
+StoredValues valuesOfWidgets() {
+    return StoredValues{
+        fps->value(),
+        resolution->value(),
+        launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
+        launcher_enabled->value() ? 1 : 0,
+    };
+}
+
+bool holds(Fl_Preferences& store, const char* key, int wanted) {
+    int value = 0;
+    return store.get(key, value, 0) && value == wanted;
+}
+
+// The toolkit writes when the store is released and drops a failure without
+// a word, so a fresh store reads the file back: every entry must be there
+// with the value just set.
+bool storeHolds(const StoredValues& wanted) {
+    Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
+    return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution) &&
+           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
+}
+
+}  // namespace
+
+void readPrefs() {
+    Fl_Preferences store = openStore();
+    int fpsIndex = kDefaultFps;
+    int resolutionIndex = kDefaultResolution;
+    int launchFlags = kDefaultLaunchFlags;
+    int runLauncher = kDefaultRunLauncher;
+
+    store.get(kFpsKey, fpsIndex, kDefaultFps);
+    fps->value(fpsIndex);  // the choice refuses an index that names no item
+
+    store.get(kResolutionKey, resolutionIndex, kDefaultResolution);
+    resolution->value(resolutionIndexToShow(resolutionIndex, resolution->size()));
+
+    // A clear bit leaves its button in the off state build_ui gave it.
+    store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
+    if (launchFlags & kWindowedFlag) windowed->value(1);
+    if (launchFlags & kVSyncFlag) vsync->value(1);
+    if (launchFlags & kPostProcessFlag) post_process->value(1);
+
+    store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
+    if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
+}
+
+void writePrefs() {
+    const StoredValues values = valuesOfWidgets();
+    {
+        Fl_Preferences store = openStore();
+        store.set(kFpsKey, values.fps);
+        store.set(kResolutionKey, values.resolution);
+        store.set(kLaunchFlagsKey, values.launchFlags);
+        store.set(kRunLauncherKey, values.runLauncher);
+    }  // released: the toolkit writes the file now
+    if (!storeHolds(values)) {
+        const char* prefPath = vrel::SDLGetPrefPath();
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, prefPath ? prefPath : kFallbackLocation);
+    }
+}
+
+void resetPrefs(Fl_Widget*, void*) {
+    fps->value(0);
+    resolution->value(0);
+    windowed->value(0);
+    vsync->value(1);
+    post_process->value(1);
+    launcher_enabled->value(1);
+}

@@ -1,0 +1,48 @@
+#include "StartupSteps.h"
+
+#include "LauncherWindow.h"
+
+#include <FL/Fl.H>
+
+#if !defined(__APPLE__)
+#include <FL/x.H>
+#endif
+
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kLabelBytes = 64;
+constexpr char kNoDisplayMessage[] = "Orvex Launcher: cannot open the display [%s]; is DISPLAY set?\n";
+
+}  // namespace
+
+bool openDisplay() {
+#if defined(__APPLE__)
+    return true;  // the toolkit's macOS backend needs no connection of ours
+#else
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = XDisplayName(nullptr);
+        std::fprintf(stderr, kNoDisplayMessage, name && *name ? name : "(unset)");
+        return false;
+    }
+    fl_open_display(display);
+    return true;
+#endif
+}
+
+void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
+    char label[kLabelBytes];
+    SDL_memset(label, 0, sizeof label);
+    for (const SDL_DisplayMode& mode : modes) {
+        SDL_snprintf(label, sizeof label, "%dx%d", mode.w, mode.h);
+        resolution->add(label);  // the toolkit copies the static menu first
+    }
+}
+
+void applyShiftOverride() {
+    // get_key asks for the keys held now; event_key only knows keys of events
+    // already received, and none has arrived before the window is shown.
+    if (Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
+}

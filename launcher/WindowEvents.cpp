@@ -1,0 +1,40 @@
+#include "WindowEvents.h"
+
+#include "GameCommand.h"
+#include "LauncherWindow.h"
+#include "Settings.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+namespace {
+
+bool launchRefused = false;
+
+}  // namespace
+
+bool event_handler(const SDL_Event& event) {
+    if (event.type != SDL_QUIT) return false;
+    // Only queued: a second request in the same pump finds the same entry.
+    Fl::delete_widget(myWindow);
+    return true;
+}
+
+void closeWindowCB(Fl_Widget*, void*) {
+    Fl::delete_widget(myWindow);
+}
+
+void saveAndCloseWindowCB(Fl_Widget*, void*) {
+    writePrefs();
+    launchRefused = !launch_game();
+    Fl::delete_widget(myWindow);
+}
+
+void finalize_ui() {
+    readPrefs();
+}
+
+int window_exit_status() {
+    return launchRefused ? EXIT_FAILURE : EXIT_SUCCESS;
+}
