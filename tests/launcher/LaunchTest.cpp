@@ -1,0 +1,163 @@
+// Starting the game from a staged bundle of the test's own, and the launches
+// the launcher refuses: a log line, a message box, no command.
+#include "FakeBasePath.h"
+#include "GameCommand.h"
+#include "LauncherTestSupport.h"
+#include "LogCapture.h"
+#include "WindowEvents.h"
+
+#include <FL/Fl.H>
+#include <unistd.h>
+
+#include <functional>
+
+namespace launchertest {
+namespace {
+
+using orvextest::LogCapture;
+using orvextest::LogLine;
+
+constexpr char kErrorTitle[] = "Orvex Launcher - Error";
+
+// Orvex.app/Contents/{Resources, MacOS/Orvex}; the stand-in writes its
+// arguments and working directory next to itself.
+class StagedBundle : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_NE(getcwd(savedCwd_, sizeof savedCwd_), nullptr);
+        contents_ = fs::canonical(scratch_.path()) / "Orvex.app" / "Contents";
+        stage();
+    }
+
+    // A whole bundle, entered as start-up would.
+    void stage() {
+        fs::remove(gameOutput());
+        fs::create_directories(resources());
+        writeText(game(),
+                  "#!/bin/sh\nprintf '%s\\n' \"$*\" \"$(pwd -P)\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+        fs::permissions(game(), fs::perms::owner_all);
+        fakebasepath::set((resources().string() + "/").c_str());
+        ASSERT_EQ(chdir(resources().c_str()), 0);
+    }
+    void TearDown() override {
+        fakebasepath::set(nullptr);
+        EXPECT_EQ(chdir(savedCwd_), 0);
+        WindowTest::TearDown();
+    }
+
+    fs::path resources() const { return contents_ / "Resources"; }
+    fs::path game() const { return contents_ / "MacOS" / "Orvex"; }
+    fs::path gameOutput() const { return contents_ / "MacOS" / "Orvex.out"; }
+
+    ScratchDir scratch_;
+    PrefPathOverride prefPath_{(scratch_.path().string() + "/prefs/").c_str()};
+    fs::path contents_;
+    char savedCwd_[4096] = {};
+};
+
+TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
+    windowed->value(1);
+    vsync->value(1);
+    post_process->value(1);
+    LogCapture log;
+    MessageBoxWatcher box(kErrorTitle);
+
+    EXPECT_TRUE(launch_game());
+
+    ASSERT_TRUE(waitForFile(gameOutput(), 5000)) << "the game never ran";
+    EXPECT_EQ(readText(gameOutput()), "-no_launcher -windowed\n" + resources().string() + "\n");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(box.boxesSeen(), 0);
+}
+
+TEST_F(StagedBundle, RefusedLaunches) {
+    const fs::path elsewhere = contents_ / "Elsewhere";  // ../MacOS/Orvex would resolve from here too
+    const std::string gameSeen = resources().string() + "/../MacOS/Orvex";
+    struct Row {
+        const char* name;
+        std::function<void()> breakIt;
+        std::string log;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"game missing", [&] { fs::remove(game()); },
+         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"game not executable",
+         [&] { fs::permissions(game(), fs::perms::owner_read | fs::perms::owner_write); },
+         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"working directory is not the base directory",
+         [&] {
+             fs::create_directories(elsewhere);
+             ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+         },
+         "Cannot start Orvex: the working directory [" + elsewhere.string() + "] is not the base directory [" +
+             resources().string() + "]",
+         resources().string()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage();
+        row.breakIt();
+        LogCapture log;
+        bool launched = true;
+        {
+            MessageBoxWatcher box(kErrorTitle);
+            launched = launch_game();
+            EXPECT_EQ(box.boxesSeen(), 1);
+            EXPECT_TRUE(box.anyTextContains("Orvex could not be started.")) << testing::PrintToString(box.texts());
+            EXPECT_TRUE(box.anyTextContains(row.shown)) << testing::PrintToString(box.texts());
+        }
+        EXPECT_FALSE(launched);
+        EXPECT_EQ(log.lines(), std::vector<LogLine>{orvextest::error(row.log)});
+        EXPECT_FALSE(waitForFile(gameOutput(), 300)) << "the command must not run";
+    }
+}
+
+TEST_F(StagedBundle, LaunchStoresStartsAndCloses) {
+    myWindow->show();
+    Fl::check();
+
+    saveAndCloseWindowCB(nullptr, nullptr);
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_TRUE(waitForFile(gameOutput(), 5000));
+    EXPECT_TRUE(fs::exists(scratch_.path() / "prefs" / "launcher.prefs"));
+}
+
+TEST_F(StagedBundle, RefusedLaunchStillStoresAndClosesWithFailure) {
+    fs::remove(game());
+    launcher_enabled->value(0);
+    myWindow->show();
+    Fl::check();
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen(), 1);
+    }
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_FAILURE);
+    EXPECT_NE(readText(scratch_.path() / "prefs" / "launcher.prefs").find("\nRunLauncher:0\n"), std::string::npos);
+}
+
+TEST_F(StagedBundle, CloseBoxStoresNothingAndStartsNothing) {
+    myWindow->show();
+    Fl::check();
+
+    closeWindowCB(nullptr, nullptr);
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_FALSE(waitForFile(gameOutput(), 300));
+    EXPECT_FALSE(fs::exists(scratch_.path() / "prefs"));
+}
+
+}  // namespace
+}  // namespace launchertest

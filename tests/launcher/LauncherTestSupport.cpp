@@ -1,0 +1,132 @@
+#include "LauncherTestSupport.h"
+
+#include "SDLBoilerplate.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace launchertest {
+
+namespace {
+
+std::vector<Fl_Menu_Item> snapshot(const Fl_Menu_Item* items) {
+    std::vector<Fl_Menu_Item> copy;
+    do copy.push_back(*items); while ((items++)->text);
+    return copy;
+}
+
+void restore(Fl_Menu_Item* items, const std::vector<Fl_Menu_Item>& copy) {
+    for (std::size_t i = 0; i < copy.size(); ++i) items[i] = copy[i];
+}
+
+void collectLabels(Fl_Widget* widget, std::vector<std::string>& out) {
+    if (widget->label()) out.emplace_back(widget->label());
+    if (Fl_Group* group = widget->as_group())
+        for (int i = 0; i < group->children(); ++i) collectLabels(group->child(i), out);
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (fs::path(std::getenv("HOME")) / "scratch-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitForFile(const fs::path& file, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (fs::exists(file) && fs::file_size(file) > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string prefsFile(const std::vector<std::string>& entries) {
+    std::string text = "; FLTK preferences file format 1.0\n; vendor: Wendleford\n; application: launcher\n\n[.]\n\n";
+    for (const std::string& entry : entries) text += entry + "\n";
+    return text;
+}
+
+SDL_DisplayMode mode(int w, int h) {
+    SDL_DisplayMode m{};
+    m.format = SDL_PIXELFORMAT_RGB888;
+    m.w = w;
+    m.h = h;
+    m.refresh_rate = 60;
+    return m;
+}
+
+PrefPathOverride::PrefPathOverride(const char* path) : previous_(vrel::g_prefPath) {
+    vrel::g_prefPath = path ? SDL_strdup(path) : nullptr;
+}
+
+PrefPathOverride::~PrefPathOverride() {
+    SDL_free(vrel::g_prefPath);
+    vrel::g_prefPath = previous_;
+}
+
+void WindowTest::SetUp() {
+    savedResolution_ = snapshot(menu_resolution);
+    savedFps_ = snapshot(menu_fps);
+    ASSERT_NE(build_ui(), nullptr);
+}
+
+void WindowTest::TearDown() {
+    delete myWindow;
+    myWindow = nullptr;
+    Fl::check();
+    restore(menu_resolution, savedResolution_);
+    restore(menu_fps, savedFps_);
+}
+
+MessageBoxWatcher::MessageBoxWatcher(std::string title) : title_(std::move(title)) {
+    Fl::add_timeout(0.05, poll, this);
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    Fl::remove_timeout(poll, this);
+}
+
+bool MessageBoxWatcher::anyTextContains(const std::string& part) const {
+    for (const std::string& text : texts_)
+        if (text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+void MessageBoxWatcher::poll(void* data) {
+    auto* self = static_cast<MessageBoxWatcher*>(data);
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
+        if (!window->label() || self->title_ != window->label()) continue;
+        ++self->boxesSeen_;
+        self->texts_.clear();
+        collectLabels(window, self->texts_);
+        window->hide();  // ends the box's own loop, as its button would
+        break;
+    }
+    Fl::repeat_timeout(0.05, poll, data);
+}
+
+}  // namespace launchertest

@@ -1,0 +1,265 @@
+// The settings store: stored values into the widgets, the widgets into the
+// store, Reset, and a store that cannot be written or has no directory.
+#include "LauncherTestSupport.h"
+#include "LogCapture.h"
+#include "Settings.h"
+#include "StartupSteps.h"
+#include "WindowEvents.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+namespace launchertest {
+namespace {
+
+using orvextest::LogCapture;
+
+struct Choices {
+    int fps;
+    int resolution;
+    bool windowed, vsync, postProcess, launcherEnabled;
+};
+
+constexpr Choices kDefaults{0, 0, false, true, true, true};
+
+Choices choicesOfWidgets() {
+    return Choices{fps->value(),           resolution->value(),       windowed->value() != 0,
+                   vsync->value() != 0,    post_process->value() != 0, launcher_enabled->value() != 0};
+}
+
+void setWidgets(const Choices& c) {
+    fps->value(c.fps);
+    resolution->value(c.resolution);
+    windowed->value(c.windowed);
+    vsync->value(c.vsync);
+    post_process->value(c.postProcess);
+    launcher_enabled->value(c.launcherEnabled);
+}
+
+void expectChoices(const Choices& actual, const Choices& expected) {
+    EXPECT_EQ(actual.fps, expected.fps) << "FPS";
+    EXPECT_EQ(actual.resolution, expected.resolution) << "Resolution";
+    EXPECT_EQ(actual.windowed, expected.windowed) << "Windowed";
+    EXPECT_EQ(actual.vsync, expected.vsync) << "VSync";
+    EXPECT_EQ(actual.postProcess, expected.postProcess) << "Post Process";
+    EXPECT_EQ(actual.launcherEnabled, expected.launcherEnabled) << "Show Launcher on Startup";
+}
+
+// Rebuilt as main does: the window, three display modes (Resolution holds
+// Auto and 3 items, size() 5), then the store.
+void rebuildWindow() {
+    delete myWindow;
+    build_ui();
+    addDisplayModeItems({mode(1920, 1080), mode(1280, 720), mode(800, 600)});
+}
+
+class SettingsStore : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        rebuildWindow();
+    }
+
+    fs::path prefsPath() const { return dir_.path() / "launcher.prefs"; }
+
+    ScratchDir dir_;
+    PrefPathOverride prefPath_{(dir_.path().string() + "/").c_str()};
+};
+
+TEST_F(SettingsStore, ReadTable) {
+    struct Row {
+        const char* name;
+        bool file;
+        std::vector<std::string> entries;
+        Choices expected;
+    };
+    const Row rows[] = {
+        {"no file", false, {}, kDefaults},
+        {"no keys", true, {}, kDefaults},
+        {"all keys", true, {"FPS:2", "Resolution:3", "LaunchFlags:1", "RunLauncher:1"}, {2, 3, true, false, false, true}},
+        {"FPS -1: no item", true, {"FPS:-1"}, {-1, 0, false, true, true, true}},
+        {"FPS 4, the last item", true, {"FPS:4"}, {4, 0, false, true, true, true}},
+        {"FPS 5, one past", true, {"FPS:5"}, kDefaults},
+        {"FPS 9", true, {"FPS:9"}, kDefaults},
+        {"FPS -2", true, {"FPS:-2"}, kDefaults},
+        {"Resolution -1: no item", true, {"Resolution:-1"}, {0, -1, false, true, true, true}},
+        {"Resolution 3, the last item", true, {"Resolution:3"}, {0, 3, false, true, true, true}},
+        {"Resolution 4, the item count", true, {"Resolution:4"}, kDefaults},
+        {"Resolution 5, the menu size", true, {"Resolution:5"}, kDefaults},
+        {"Resolution -7", true, {"Resolution:-7"}, kDefaults},
+        {"LaunchFlags 0", true, {"LaunchFlags:0"}, {0, 0, false, false, false, true}},
+        {"LaunchFlags 7", true, {"LaunchFlags:7"}, {0, 0, true, true, true, true}},
+        {"LaunchFlags 8", true, {"LaunchFlags:8"}, {0, 0, false, false, false, true}},
+        {"LaunchFlags 13", true, {"LaunchFlags:13"}, {0, 0, true, false, true, true}},
+        {"RunLauncher 0", true, {"RunLauncher:0"}, {0, 0, false, true, true, false}},
+        {"RunLauncher 2", true, {"RunLauncher:2"}, {0, 0, false, true, true, false}},
+        {"RunLauncher -1", true, {"RunLauncher:-1"}, {0, 0, false, true, true, false}},
+        {"text that is not a number reads 0",
+         true,
+         {"FPS:abc", "Resolution:x", "LaunchFlags:seven", "RunLauncher:yes"},
+         {0, 0, false, false, false, false}},
+        {"empty values read 0", true, {"FPS:", "LaunchFlags:", "RunLauncher:"}, {0, 0, false, false, false, false}},
+        {"a number followed by text reads the number",
+         true,
+         {"FPS:2fps", "Resolution:1x720", "LaunchFlags:5 flags", "RunLauncher:1;"},
+         {2, 1, true, false, true, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(prefsPath());
+        if (row.file) writeText(prefsPath(), prefsFile(row.entries));
+        const std::string before = readText(prefsPath());
+        rebuildWindow();
+
+        readPrefs();
+
+        expectChoices(choicesOfWidgets(), row.expected);
+        EXPECT_EQ(fs::exists(prefsPath()), row.file) << "reading never creates the file";
+        EXPECT_EQ(readText(prefsPath()), before) << "reading never writes";
+    }
+}
+
+TEST_F(SettingsStore, WriteThenReadBack) {
+    struct Row {
+        const char* name;
+        Choices choices;
+        std::vector<std::string> entries;
+    };
+    const Row rows[] = {
+        {"defaults", kDefaults, {"FPS:0", "Resolution:0", "LaunchFlags:6", "RunLauncher:1"}},
+        {"everything changed", {4, 3, true, false, false, false}, {"FPS:4", "Resolution:3", "LaunchFlags:1", "RunLauncher:0"}},
+        {"no items selected", {-1, -1, true, true, true, true}, {"FPS:-1", "Resolution:-1", "LaunchFlags:7", "RunLauncher:1"}},
+        {"buttons all off", {1, 1, false, false, false, true}, {"FPS:1", "Resolution:1", "LaunchFlags:0", "RunLauncher:1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(prefsPath());
+        rebuildWindow();
+        setWidgets(row.choices);
+        LogCapture log;
+
+        writePrefs();
+
+        EXPECT_TRUE(log.lines().empty()) << "a writable store logs nothing";
+        const std::string text = readText(prefsPath());
+        for (const std::string& entry : row.entries) EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << entry;
+        rebuildWindow();
+        readPrefs();
+        expectChoices(choicesOfWidgets(), row.choices);
+    }
+}
+
+TEST_F(SettingsStore, ResetThenLaunchStoresTheDefaults) {
+    writeText(prefsPath(), prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"}));
+    readPrefs();
+    expectChoices(choicesOfWidgets(), {3, 2, true, false, false, false});
+
+    resetPrefs(nullptr, nullptr);
+    expectChoices(choicesOfWidgets(), kDefaults);
+    writePrefs();
+
+    rebuildWindow();
+    readPrefs();
+    expectChoices(choicesOfWidgets(), kDefaults);
+    const std::string text = readText(prefsPath());
+    for (const char* entry : {"FPS:0", "Resolution:0", "LaunchFlags:6", "RunLauncher:1"})
+        EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry;
+}
+
+TEST_F(SettingsStore, ResetThenCloseLeavesTheStore) {
+    const std::string stored = prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"});
+    writeText(prefsPath(), stored);
+    readPrefs();
+    myWindow->show();
+    Fl::check();
+
+    resetPrefs(nullptr, nullptr);
+    closeWindowCB(nullptr, nullptr);
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr) << "the window is gone";
+    myWindow = nullptr;  // destroyed by the toolkit
+    EXPECT_EQ(readText(prefsPath()), stored);
+}
+
+// A folder below a plain file can never be made, not even by root.
+TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
+    writeText(dir_.path() / "plain-file", "not a folder");
+    const std::string blocked = (dir_.path() / "plain-file" / "Orvex" / "launcher").string() + "/";
+    PrefPathOverride unwritable(blocked.c_str());
+    LogCapture log;
+
+    writePrefs();
+
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{
+                               orvextest::error("Could not store the launcher settings in [" + blocked + "]")});
+}
+
+// Without a preference directory the toolkit's own per-user store serves.
+class SettingsWithoutPrefPath : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        savedHome_ = std::getenv("HOME");
+        setenv("HOME", home_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("HOME", savedHome_.c_str(), 1);
+        WindowTest::TearDown();
+    }
+
+    ScratchDir home_;
+    PrefPathOverride noPrefPath_{nullptr};
+    std::string savedHome_;
+};
+
+const orvextest::LogLine kFallbackNotice =
+    orvextest::info("No preference directory; the launcher settings live in the toolkit's user store");
+
+TEST_F(SettingsWithoutPrefPath, ToolkitUserStoreKeepsTheSettings) {
+    LogCapture log;
+    readPrefs();
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{kFallbackNotice});
+    expectChoices(choicesOfWidgets(), kDefaults);
+
+    setWidgets({2, 0, true, true, false, false});
+    log.clear();
+    writePrefs();
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{kFallbackNotice}) << "one notice, no error";
+    EXPECT_TRUE(fs::exists(home_.path() / ".fltk" / "Wendleford" / "launcher.prefs"));
+
+    delete myWindow;
+    build_ui();
+    readPrefs();
+    expectChoices(choicesOfWidgets(), {2, 0, true, true, false, false});
+}
+
+TEST_F(SettingsWithoutPrefPath, UnwritableUserStoreIsLogged) {
+    writeText(home_.path() / "plain-file", "not a folder");
+    setenv("HOME", (home_.path() / "plain-file").c_str(), 1);
+    LogCapture log;
+
+    writePrefs();
+
+    EXPECT_EQ(log.lines(),
+              (std::vector<orvextest::LogLine>{
+                  kFallbackNotice,
+                  orvextest::error("Could not store the launcher settings in [toolkit user store Wendleford/launcher]")}));
+}
+
+TEST(SettingsRules, ResolutionIndexAndFlags) {
+    struct IndexRow {
+        int stored, menuSize, shown;
+    };
+    const IndexRow indexRows[] = {{0, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 4}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
+    for (const IndexRow& row : indexRows)
+        EXPECT_EQ(resolutionIndexToShow(row.stored, row.menuSize), row.shown) << row.stored << " of size " << row.menuSize;
+
+    for (int bits = 0; bits < 8; ++bits)
+        EXPECT_EQ(launchFlagsOf(bits & 1, bits & 2, bits & 4), bits) << bits;
+    EXPECT_EQ(launchFlagsOf(false, true, true), kDefaultLaunchFlags);
+}
+
+}  // namespace
+}  // namespace launchertest

@@ -1,0 +1,250 @@
+// The options window as build_ui leaves it: every widget where it belongs,
+// with its texts and looks, the menus, the picture and the callbacks.
+#include "LauncherTestSupport.h"
+#include "Settings.h"
+#include "StartupSteps.h"
+#include "WindowEvents.h"
+#include "background_pixels.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Return_Button.H>
+
+#include <cstring>
+
+namespace launchertest {
+namespace {
+
+using WindowWidgets = WindowTest;
+
+std::string textOf(const char* text) {
+    return text ? text : "(null)";
+}
+
+// The widget at a path of child indexes below the window.
+Fl_Widget* at(std::initializer_list<int> path) {
+    Fl_Widget* widget = myWindow;
+    for (int index : path) {
+        Fl_Group* group = widget ? widget->as_group() : nullptr;
+        widget = group && index < group->children() ? group->child(index) : nullptr;
+    }
+    return widget;
+}
+
+TEST_F(WindowWidgets, WindowAndGroups) {
+    EXPECT_EQ(textOf(myWindow->label()), "Orvex Launcher");
+    EXPECT_EQ(myWindow->w(), 602);
+    EXPECT_EQ(myWindow->h(), 331);
+    EXPECT_EQ(myWindow->callback(), &closeWindowCB);
+    EXPECT_EQ(myWindow->resizable(), nullptr) << "the window keeps a fixed size";
+    ASSERT_EQ(myWindow->children(), 3) << "background, Launch, Reset";
+
+    ASSERT_EQ(at({0}), background);
+    EXPECT_EQ(background->x(), -3);
+    EXPECT_EQ(background->y(), 0);
+    EXPECT_EQ(background->w(), 605);
+    EXPECT_EQ(background->h(), 331);
+    EXPECT_EQ(background->label(), nullptr);
+    EXPECT_EQ(background->image(), &image_background);
+    EXPECT_EQ(background->align(), 21) << "picture inside, from the top-left corner";
+    ASSERT_EQ(background->children(), 1);
+
+    Fl_Group* options = background->child(0)->as_group();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->x(), 0);
+    EXPECT_EQ(options->y(), 0);
+    EXPECT_EQ(options->w(), 602);
+    EXPECT_EQ(options->h(), 331);
+    EXPECT_EQ(options->label(), nullptr);
+    EXPECT_EQ(options->align(), 5);
+    EXPECT_EQ(options->children(), 6);
+}
+
+TEST_F(WindowWidgets, GeometryLabelsTooltipsAndOrder) {
+    struct Row {
+        const char* name;
+        Fl_Widget* widget;
+        std::initializer_list<int> path;
+        int x, y, w, h;
+        const char* label;
+        const char* tooltip;
+    };
+    const Row rows[] = {
+        {"windowed", windowed, {0, 0, 0}, 42, 71, 123, 25, " Windowed", "Enabling may work around some startup issues."},
+        {"vsync", vsync, {0, 0, 1}, 42, 109, 88, 25, " VSync", "Performance may slightly improve if disabled."},
+        {"post_process", post_process, {0, 0, 2}, 42, 147, 138, 25, " Post Process",
+         "Disabling may work around some startup issues."},
+        {"resolution", resolution, {0, 0, 3}, 238, 69, 148, 30, "Resolution:", "Forces a specific window resolution."},
+        {"fps", fps, {0, 0, 4}, 238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency."},
+        {"launcher_enabled", launcher_enabled, {0, 0, 5}, 42, 279, 258, 25, " Show Launcher on Startup",
+         "Disabling will skip the launcher when starting up orvex."},
+        {"Launch", at({1}), {1}, 238, 209, 148, 50, "Launch", nullptr},
+        {"Reset", at({2}), {2}, 42, 211, 65, 31, "Reset", "Reset all options to their default settings."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.widget, nullptr);
+        EXPECT_EQ(at(row.path), row.widget) << "child order";
+        EXPECT_EQ(row.widget->x(), row.x);
+        EXPECT_EQ(row.widget->y(), row.y);
+        EXPECT_EQ(row.widget->w(), row.w);
+        EXPECT_EQ(row.widget->h(), row.h);
+        EXPECT_EQ(textOf(row.widget->label()), textOf(row.label));
+        EXPECT_EQ(textOf(row.widget->tooltip()), textOf(row.tooltip));
+        EXPECT_EQ(row.widget->user_data(), nullptr);
+    }
+}
+
+TEST_F(WindowWidgets, LooksOfEveryWidget) {
+    auto* launch = dynamic_cast<Fl_Return_Button*>(at({1}));
+    auto* reset = dynamic_cast<Fl_Button*>(at({2}));
+    ASSERT_NE(launch, nullptr) << "Launch is the button that Return triggers";
+    ASSERT_NE(reset, nullptr);
+    const Fl_Button defaults(0, 0, 1, 1);
+    const Fl_Choice defaultChoice(0, 0, 1, 1);
+
+    struct Row {
+        const char* name;
+        Fl_Widget* widget;
+        Fl_Boxtype downBox;
+        Fl_Color labelColour;
+    };
+    const Row rows[] = {
+        {"windowed", windowed, FL_DOWN_BOX, 17},
+        {"vsync", vsync, FL_DOWN_BOX, 17},
+        {"post_process", post_process, FL_DOWN_BOX, 17},
+        {"launcher_enabled", launcher_enabled, FL_DOWN_BOX, 17},
+        {"resolution", resolution, FL_BORDER_BOX, 17},
+        {"fps", fps, FL_BORDER_BOX, 17},
+        {"Launch", launch, defaults.down_box(), defaults.labelcolor()},
+        {"Reset", reset, defaults.down_box(), defaults.labelcolor()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.widget->labelfont(), FL_TIMES_BOLD);
+        EXPECT_EQ(row.widget->labelsize(), 20);
+        EXPECT_EQ(row.widget->labelcolor(), row.labelColour);
+        if (auto* button = dynamic_cast<Fl_Button*>(row.widget)) {
+            EXPECT_EQ(button->down_box(), row.downBox);
+        }
+        if (auto* choice = dynamic_cast<Fl_Choice*>(row.widget)) {
+            EXPECT_EQ(choice->down_box(), row.downBox);
+            EXPECT_EQ(choice->textfont(), FL_HELVETICA_BOLD);
+            EXPECT_EQ(choice->textsize(), 17);
+            EXPECT_EQ(choice->align(), 9) << "label above, right-aligned";
+        }
+    }
+    EXPECT_EQ(launch->color(), 179u);
+    EXPECT_EQ(launch->selection_color(), 40u);
+    EXPECT_EQ(reset->color(), defaults.color());
+    EXPECT_EQ(reset->selection_color(), defaults.selection_color());
+    EXPECT_EQ(windowed->color(), defaults.color()) << "only Launch has colours of its own";
+    EXPECT_EQ(resolution->color(), defaultChoice.color());
+}
+
+TEST_F(WindowWidgets, CallbacksOnlyOnWindowLaunchAndReset) {
+    const Fl_Button plain(0, 0, 1, 1);
+    EXPECT_EQ(at({1})->callback(), &saveAndCloseWindowCB);
+    EXPECT_EQ(at({2})->callback(), &resetPrefs);
+    for (Fl_Widget* option : {static_cast<Fl_Widget*>(windowed), static_cast<Fl_Widget*>(vsync),
+                              static_cast<Fl_Widget*>(post_process), static_cast<Fl_Widget*>(resolution),
+                              static_cast<Fl_Widget*>(fps), static_cast<Fl_Widget*>(launcher_enabled)}) {
+        SCOPED_TRACE(textOf(option->label()));
+        EXPECT_EQ(option->callback(), plain.callback()) << "the toolkit's default";
+    }
+}
+
+TEST_F(WindowWidgets, StartsWithButtonsOffAndBothChoicesOnAuto) {
+    for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled}) {
+        SCOPED_TRACE(textOf(button->label()));
+        EXPECT_EQ(button->value(), 0);
+    }
+    for (Fl_Choice* choice : {resolution, fps}) {
+        SCOPED_TRACE(textOf(choice->label()));
+        EXPECT_EQ(choice->value(), 0);
+        EXPECT_EQ(textOf(choice->text()), "Auto");
+    }
+}
+
+TEST_F(WindowWidgets, MenusHoldTheirItemsWithOneLook) {
+    struct Row {
+        const char* name;
+        Fl_Choice* choice;
+        Fl_Menu_Item* staticMenu;
+        std::vector<std::string> items;
+    };
+    const Row rows[] = {
+        {"resolution", resolution, menu_resolution, {"Auto"}},
+        {"fps", fps, menu_fps, {"Auto", "60", "30", "20", "15"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.choice->menu(), row.staticMenu) << "the static array, used in place";
+        ASSERT_EQ(row.choice->size(), static_cast<int>(row.items.size()) + 1) << "items plus the end marker";
+        for (std::size_t i = 0; i < row.items.size(); ++i) {
+            const Fl_Menu_Item& item = row.choice->menu()[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(textOf(item.text), row.items[i]);
+            EXPECT_EQ(item.labelfont(), FL_TIMES_BOLD);
+            EXPECT_EQ(item.labelsize(), 20);
+            EXPECT_EQ(item.labelcolor(), 0u);
+            EXPECT_EQ(item.labeltype(), FL_NORMAL_LABEL);
+            EXPECT_EQ(item.shortcut(), 0);
+            EXPECT_EQ(item.callback(), nullptr);
+            EXPECT_EQ(item.user_data(), nullptr);
+            EXPECT_EQ(item.flags, 0);
+        }
+        const Fl_Menu_Item& end = row.staticMenu[row.items.size()];
+        EXPECT_EQ(end.text, nullptr);
+        EXPECT_EQ(end.labelsize_, 0);
+    }
+}
+
+TEST_F(WindowWidgets, DisplayModeItemsFollowAutoAndLeaveTheStaticMenuAlone) {
+    struct Row {
+        const char* name;
+        std::vector<SDL_DisplayMode> modes;
+        std::vector<std::string> items;
+    };
+    const Row rows[] = {
+        {"empty list", {}, {"Auto"}},
+        {"three modes", {mode(1920, 1080), mode(1280, 720), mode(800, 600)}, {"Auto", "1920x1080", "1280x720", "800x600"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        delete myWindow;
+        build_ui();
+        addDisplayModeItems(row.modes);
+        ASSERT_EQ(resolution->size(), static_cast<int>(row.items.size()) + 1);
+        for (std::size_t i = 0; i < row.items.size(); ++i) EXPECT_EQ(textOf(resolution->menu()[i].text), row.items[i]);
+        EXPECT_EQ(resolution->value(), 0) << "still Auto";
+        EXPECT_EQ(textOf(menu_resolution[0].text), "Auto");
+        EXPECT_EQ(menu_resolution[1].text, nullptr) << "the static menu keeps its single item";
+    }
+}
+
+TEST_F(WindowWidgets, PictureIsTheStaticArtworkOverThePixels) {
+    EXPECT_EQ(image_background.w(), kBackgroundWidth);
+    EXPECT_EQ(image_background.h(), kBackgroundHeight);
+    EXPECT_EQ(image_background.d(), 3);
+    EXPECT_EQ(image_background.ld(), 0);
+    ASSERT_EQ(image_background.count(), 1);
+    EXPECT_EQ(static_cast<const void*>(image_background.data()[0]), static_cast<const void*>(idata_background))
+        << "the picture shows the compiled pixels without a copy";
+}
+
+// The hotspot places the window so that the pointer lies over the centre of
+// Launch (238 + 148 / 2, 209 + 50 / 2), as long as that keeps it on screen.
+TEST_F(WindowWidgets, OpensWithThePointerOverLaunch) {
+    int pointerX = 0;
+    int pointerY = 0;
+    Fl::get_mouse(pointerX, pointerY);
+    ASSERT_GT(pointerX, 312) << "the test needs the pointer away from the screen's edge";
+    ASSERT_GT(pointerY, 234);
+    ASSERT_LT(pointerX - 312 + 602, Fl::w());
+    ASSERT_LT(pointerY - 234 + 331, Fl::h());
+    EXPECT_EQ(myWindow->x(), pointerX - 312);
+    EXPECT_EQ(myWindow->y(), pointerY - 234);
+}
+
+}  // namespace
+}  // namespace launchertest
