@@ -1,0 +1,99 @@
+#include "ControllerView.h"
+
+#include "SDLBoilerplate.h"
+
+namespace game {
+
+namespace {
+
+struct Colour {
+    Uint8 r, g, b, a;
+};
+
+constexpr Colour kPanelFree = {28, 30, 36, 255};
+constexpr Colour kPanelConnected = {44, 52, 70, 255};
+constexpr Colour kButtonUp = {70, 76, 90, 255};
+constexpr Colour kButtonDown = {240, 190, 60, 255};
+constexpr Colour kAxisTrack = {60, 64, 76, 255};
+constexpr Colour kAxisValue = {90, 200, 140, 255};
+constexpr Colour kVignette = {0, 0, 0, 14};
+
+constexpr int kGridColumns = 2;
+constexpr int kMargin = 12;
+
+void fill(SDL_Renderer* renderer, const Colour& colour, const SDL_Rect& rect) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+// Sticks are centred on the track; triggers (0..32767) grow from its left end.
+SDL_Rect axisValueRect(const SDL_Rect& track, int axis, Sint16 value) {
+    const bool trigger = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    if (trigger) return SDL_Rect{track.x, track.y, track.w * value / 32767, track.h};
+    const int centre = track.x + track.w / 2;
+    const int reach = (track.w / 2) * value / 32767;
+    return reach >= 0 ? SDL_Rect{centre, track.y, reach, track.h} : SDL_Rect{centre + reach, track.y, -reach, track.h};
+}
+
+void drawSlot(SDL_Renderer* renderer, int slot, const SDL_Rect& panel) {
+    const bool connected = vrel::SDLControllerIsConnected(slot);
+    fill(renderer, connected ? kPanelConnected : kPanelFree, panel);
+    if (!connected) return;
+
+    const int inner = panel.w - 2 * kMargin;
+    const int buttonSide = SDL_max(4, inner / vrel::kControllerButtons - 4);
+    for (int button = 0; button < vrel::kControllerButtons; ++button) {
+        const bool down = vrel::SDLControllerGetButton(static_cast<SDL_GameControllerButton>(button), slot) != 0;
+        const SDL_Rect square{panel.x + kMargin + button * (buttonSide + 4), panel.y + kMargin, buttonSide, buttonSide};
+        fill(renderer, down ? kButtonDown : kButtonUp, square);
+    }
+
+    const int top = panel.y + 2 * kMargin + buttonSide;
+    const int rowHeight = SDL_max(6, (panel.y + panel.h - kMargin - top) / vrel::kControllerAxes);
+    for (int axis = 0; axis < vrel::kControllerAxes; ++axis) {
+        const SDL_Rect track{panel.x + kMargin, top + axis * rowHeight, inner, rowHeight - 4};
+        fill(renderer, kAxisTrack, track);
+        const Sint16 value = vrel::SDLControllerGetAxis(static_cast<SDL_GameControllerAxis>(axis), slot);
+        fill(renderer, kAxisValue, axisValueRect(track, axis, value));
+    }
+}
+
+}  // namespace
+
+void drawControllers(SDL_Renderer* renderer, int width, int height) {
+    const int rows = (vrel::kMaxControllers + kGridColumns - 1) / kGridColumns;
+    const int panelWidth = (width - (kGridColumns + 1) * kMargin) / kGridColumns;
+    const int panelHeight = (height - (rows + 1) * kMargin) / rows;
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
+        const int column = slot % kGridColumns;
+        const int row = slot / kGridColumns;
+        const SDL_Rect panel{kMargin + column * (panelWidth + kMargin), kMargin + row * (panelHeight + kMargin),
+                             panelWidth, panelHeight};
+        drawSlot(renderer, slot, panel);
+    }
+}
+
+// Nested translucent frames darken the edges; a few rectangles, so it costs
+// next to nothing.
+void drawVignette(SDL_Renderer* renderer, int width, int height) {
+    constexpr int kSteps = 12;
+    const int band = SDL_max(1, SDL_min(width, height) / 80);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, kVignette.r, kVignette.g, kVignette.b, kVignette.a);
+    for (int step = 0; step < kSteps; ++step) {
+        const int inset = step * band;
+        const int innerWidth = width - 2 * inset;
+        const int innerHeight = height - 2 * inset;
+        if (innerWidth <= 2 * band || innerHeight <= 2 * band) break;
+        const SDL_Rect edges[] = {
+            {inset, inset, innerWidth, band},
+            {inset, height - inset - band, innerWidth, band},
+            {inset, inset + band, band, innerHeight - 2 * band},
+            {width - inset - band, inset + band, band, innerHeight - 2 * band},
+        };
+        SDL_RenderFillRects(renderer, edges, 4);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+}
+
+}  // namespace game

@@ -1,0 +1,165 @@
+#include "Demo.h"
+
+#include "ControllerView.h"
+#include "GameFlags.h"
+#include "LastRun.h"
+#include "SDLBoilerplate.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+constexpr int kDefaultFps = 60;
+constexpr size_t kTitleBytes = 260;
+constexpr size_t kLabelBytes = 64;
+constexpr int kEventBatch = 16;
+
+// The layer's pump hands events to a plain function, so the quit request it
+// takes out of SDL's queue has to be kept at file scope.
+bool g_quitRequested = false;
+
+// Strengths last sent to each slot, so a steady trigger sends nothing new.
+struct Rumble {
+    Uint16 large[vrel::kMaxControllers] = {};
+    Uint16 small[vrel::kMaxControllers] = {};
+};
+
+bool takeQuit(const SDL_Event& event) {
+    const bool quit = event.type == SDL_QUIT ||
+                      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+    if (quit) g_quitRequested = true;
+    return quit;
+}
+
+void onKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+        g_quitRequested = true;
+        break;
+    case SDLK_f:
+        vrel::SDLSetWindowStyle(vrel::SDLIsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+    default:
+        break;
+    }
+}
+
+// The layer's pump leaves keyboard, mouse and text events and SDL's controller
+// device events in SDL's queue. The keys are read here and the rest dropped,
+// so the queue never fills up.
+void takeLeftoverEvents() {
+    SDL_Event batch[kEventBatch];
+    int taken = 0;
+    while ((taken = SDL_PeepEvents(batch, kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < taken; ++i) {
+            if (batch[i].type == SDL_KEYDOWN)
+                onKey(batch[i].key);
+            else
+                takeQuit(batch[i]);
+        }
+    }
+}
+
+Uint16 triggerStrength(SDL_GameControllerAxis trigger, int slot) {
+    return static_cast<Uint16>(SDL_max(0, vrel::SDLControllerGetAxis(trigger, slot)) * 2);
+}
+
+void rumbleFromTriggers(Rumble& rumble) {
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
+        const bool connected = vrel::SDLControllerIsConnected(slot);
+        const Uint16 large = connected ? triggerStrength(SDL_CONTROLLER_AXIS_TRIGGERLEFT, slot) : 0;
+        const Uint16 small = connected ? triggerStrength(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, slot) : 0;
+        if (large == rumble.large[slot] && small == rumble.small[slot]) continue;
+        rumble.large[slot] = large;
+        rumble.small[slot] = small;
+        if (connected) vrel::SDLHapticSetRumble(large, small, slot);
+    }
+}
+
+void drawFrame(SDL_Renderer* renderer, const GameFlags& flags) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_SetRenderDrawColor(renderer, 14, 15, 18, 255);
+    SDL_RenderClear(renderer);
+    drawControllers(renderer, width, height);
+    if (!flags.noPost) drawVignette(renderer, width, height);
+    SDL_RenderPresent(renderer);
+}
+
+// Vertical sync does not always hold the pace (a virtual display has none),
+// so every frame also waits out the rest of its time.
+void waitForNextFrame(Uint64 frameStart, int fps) {
+    const Uint64 frameMs = 1000 / static_cast<Uint64>(fps);
+    const Uint64 elapsed = SDL_GetTicks64() - frameStart;
+    if (elapsed < frameMs) SDL_Delay(static_cast<Uint32>(frameMs - elapsed));
+}
+
+void makeTitle(const GameFlags& flags, const LastRun& lastRun, char* title, size_t size) {
+    char flagText[kTitleBytes] = {};
+    describeGameFlags(flags, flagText, sizeof flagText);
+    char lastRunText[kLabelBytes] = {};
+    describeLastRun(lastRun, lastRunText, sizeof lastRunText);
+    SDL_memset(title, 0, size);
+    SDL_snprintf(title, size, "Orvex demo [%s] %s", flagText[0] ? flagText : "no flags", lastRunText);
+}
+
+void createGameWindow(const GameFlags& flags, const char* title) {
+    const int width = flags.width ? flags.width : kDefaultWidth;
+    const int height = flags.height ? flags.height : kDefaultHeight;
+    const Uint32 style = flags.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    vrel::SDLCreateWindow(width, height, title, SDL_WINDOW_SHOWN | style);
+}
+
+int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {
+    const int fps = flags.fps ? flags.fps : kDefaultFps;
+    Rumble rumble;
+    while (!g_quitRequested) {
+        const Uint64 frameStart = SDL_GetTicks64();
+        vrel::SDLPumpEvents(takeQuit);
+        takeLeftoverEvents();
+        vrel::SDLControllerUpdate();
+        rumbleFromTriggers(rumble);
+        drawFrame(renderer, flags);
+        waitForNextFrame(frameStart, fps);
+    }
+    return 0;
+}
+
+int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
+    char title[kTitleBytes];
+    makeTitle(flags, lastRun, title, sizeof title);
+    createGameWindow(flags, title);
+    if (!vrel::g_sdlWindow) {
+        vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
+        return 1;
+    }
+    const Uint32 rendererFlags = flags.noVsync ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(vrel::g_sdlWindow, -1, rendererFlags);
+    if (!renderer) {
+        vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
+        return 1;
+    }
+    SDL_Log("%s", title);
+    const int status = runFrames(flags, renderer);
+    SDL_DestroyRenderer(renderer);
+    return status;
+}
+
+}  // namespace
+
+int runDemo(int argc, char** argv) {
+    const GameFlags flags = parseGameFlags(argc, argv);
+    vrel::SDLInit("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
+    vrel::SDLControllerInit();
+    for (int index : flags.ignored) SDL_Log("Ignoring the argument [%s]", argv[index]);
+
+    const LastRun lastRun = readAndMarkLastRun(vrel::SDLGetPrefPath());
+    const int status = openWindowAndRun(flags, lastRun);
+    vrel::SDLShutdown();
+    return status;
+}
+
+}  // namespace game

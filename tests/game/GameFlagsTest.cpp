@@ -1,0 +1,103 @@
+// The game's reading of the launcher's flags.
+#include "GameFlags.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// In the order of the columns below.
+struct Expected {
+    bool noLauncher, windowed, noVsync, noPost;
+    int fps, width, height;
+};
+
+constexpr bool T = true;
+constexpr bool F = false;
+constexpr Expected kDefaults = {F, F, F, F, 0, 0, 0};
+
+struct Case {
+    const char* name;
+    std::vector<const char*> args;  // without the program name
+    Expected flags;
+    std::vector<int> ignored;       // argv positions
+    const char* described;
+};
+
+game::GameFlags parse(const std::vector<const char*>& args) {
+    std::vector<const char*> argv{"Orvex"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return game::parseGameFlags(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string describe(const game::GameFlags& flags, size_t size = 260) {
+    std::vector<char> text(size + 1, '#');
+    game::describeGameFlags(flags, text.data(), size);
+    return std::string(text.data());
+}
+
+TEST(GameFlags, ReadsTheLauncherFlagsAndIgnoresTheRest) {
+    const Case cases[] = {
+        {"no flags", {}, kDefaults, {}, ""},
+        {"launcher defaults", {"-no_launcher"}, {T, F, F, F, 0, 0, 0}, {},
+         "-no_launcher"},
+        {"every flag",
+         {"-no_launcher", "-windowed", "-no_vsync", "-no_post", "-30fps", "-width", "1920", "-height", "1080"},
+         {T, T, T, T, 30, 1920, 1080},
+         {},
+         "-no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080"},
+        {"60 fps", {"-60fps"}, {F, F, F, F, 60, 0, 0}, {}, "-60fps"},
+        {"20 fps", {"-20fps"}, {F, F, F, F, 20, 0, 0}, {}, "-20fps"},
+        {"15 fps", {"-15fps"}, {F, F, F, F, 15, 0, 0}, {}, "-15fps"},
+        {"any order", {"-height", "600", "-windowed", "-width", "800"},
+         {F, T, F, F, 0, 800, 600}, {},
+         "-windowed -width 800 -height 600"},
+        {"the last repeat counts", {"-30fps", "-15fps", "-width", "800", "-width", "1024"},
+         {F, F, F, F, 15, 1024, 0}, {}, "-15fps -width 1024"},
+        {"largest side", {"-width", "16384"}, {F, F, F, F, 0, 16384, 0}, {},
+         "-width 16384"},
+        {"unknown flags", {"-bogus", "-45fps", "windowed", "-WINDOWED", "", "-windowed"},
+         {F, T, F, F, 0, 0, 0}, {1, 2, 3, 4, 5}, "-windowed"},
+        {"size flag last", {"-windowed", "-width"}, {F, T, F, F, 0, 0, 0}, {2},
+         "-windowed"},
+        {"size not a number", {"-width", "abc"}, kDefaults, {1, 2}, ""},
+        {"size zero", {"-height", "0"}, kDefaults, {1, 2}, ""},
+        {"size negative", {"-width", "-5"}, kDefaults, {1, 2}, ""},
+        {"size with a sign", {"-width", "+800"}, kDefaults, {1, 2}, ""},
+        {"size with a tail", {"-width", "800x600"}, kDefaults, {1, 2}, ""},
+        {"size too large", {"-width", "16385"}, kDefaults, {1, 2}, ""},
+        {"size beyond long", {"-width", "99999999999999999999"}, kDefaults, {1, 2}, ""},
+        {"a flag where the size should be", {"-width", "-windowed", "-height", "600"},
+         {F, T, F, F, 0, 0, 600}, {1}, "-windowed -height 600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const game::GameFlags flags = parse(c.args);
+        EXPECT_EQ(flags.noLauncher, c.flags.noLauncher);
+        EXPECT_EQ(flags.windowed, c.flags.windowed);
+        EXPECT_EQ(flags.noVsync, c.flags.noVsync);
+        EXPECT_EQ(flags.noPost, c.flags.noPost);
+        EXPECT_EQ(flags.fps, c.flags.fps);
+        EXPECT_EQ(flags.width, c.flags.width);
+        EXPECT_EQ(flags.height, c.flags.height);
+        EXPECT_EQ(flags.ignored, c.ignored);
+        EXPECT_EQ(describe(flags), c.described);
+    }
+}
+
+TEST(GameFlags, DescriptionIsCutToItsBuffer) {
+    const game::GameFlags flags = parse({"-no_launcher", "-windowed"});
+    struct Case {
+        size_t size;
+        const char* described;
+    };
+    const Case cases[] = {{1, ""}, {10, "-no_launc"}, {13, "-no_launcher"}, {14, "-no_launcher "}, {64, "-no_launcher -windowed"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size);
+        EXPECT_EQ(describe(flags, c.size), c.described);
+    }
+}
+
+}  // namespace

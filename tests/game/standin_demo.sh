@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# standin_demo.sh ORVEX
+# Runs the stand-in game as the launcher starts it, on the X server that
+# with-xvfb.sh provides: its window must have the size it was given, and it
+# must end with status 0 on the quit key and on SIGTERM. Also checks that with
+# ORVEX_STANDIN_LOG set it only records its start and exits.
+set -uo pipefail
+
+orvex=${1:?usage: standin_demo.sh ORVEX}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export XDG_DATA_HOME=$tmp/data SDL_AUDIODRIVER=dummy
+unset ORVEX_STANDIN_LOG
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_eq() {  # what expected actual
+    [ "$2" = "$3" ] || fail "$1: expected [$2], got [$3]"
+}
+
+# Waits up to 10 s for the demo to end; sets status to its exit status.
+# Bash reaps a finished child at once and keeps its status for wait.
+wait_exit() {
+    local tries=100
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        fail "the demo did not end"
+        kill -KILL "$pid"
+    fi
+    wait "$pid"
+    status=$?
+}
+
+# Starts the demo with the given flags; sets pid and window.
+start_demo() {
+    "$orvex" "$@" &
+    pid=$!
+    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+    [ -n "$window" ] || fail "no window for: $*"
+}
+
+check_window() {  # width height title-part
+    local geometry
+    geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    expect_eq "window size" "$1x$2" "$geometry"
+    local title
+    title=$(xdotool getwindowname "$window")
+    case $title in
+        *"$3"*) ;;
+        *) fail "title [$title] lacks [$3]" ;;
+    esac
+}
+
+# The launcher's flags for Windowed at 800 x 600; Escape ends the demo.
+start_demo -no_launcher -windowed -width 800 -height 600
+if [ -n "$window" ]; then
+    check_window 800 600 "[-no_launcher -windowed -width 800 -height 600] first run"
+    xdotool windowfocus --sync "$window" key Escape
+fi
+wait_exit
+expect_eq "exit status after Escape" 0 "$status"
+[ -f "$XDG_DATA_HOME/Orvex/game/demo/last_run" ] || fail "no last-run file in the preference directory"
+
+# A second run knows the first; SIGTERM ends it through SDL's quit event.
+start_demo -no_launcher -windowed -no_vsync -no_post -30fps -width 640 -height 480
+if [ -n "$window" ]; then
+    check_window 640 480 "[-no_launcher -windowed -no_vsync -no_post -30fps -width 640 -height 480] last run "
+    kill -TERM "$pid"
+fi
+wait_exit
+expect_eq "exit status after SIGTERM" 0 "$status"
+
+# Unknown and malformed flags are passed over; the size falls back to the default.
+start_demo -windowed -bogus -width x -height
+if [ -n "$window" ]; then
+    check_window 1280 720 "[-windowed] last run "
+    kill -TERM "$pid"
+fi
+wait_exit
+expect_eq "exit status with bad flags" 0 "$status"
+
+# The recording role: two lines appended, no window, at once.
+log=$tmp/standin.log
+echo "earlier line" >"$log"
+(cd "$tmp" && ORVEX_STANDIN_LOG=$log timeout 5 "$orvex" -no_launcher -windowed >/dev/null)
+expect_eq "recording exit status" 0 "$?"
+expect_eq "recorded lines" "earlier line
+-no_launcher -windowed
+$tmp" "$(cat "$log")"
+
+[ "$failures" -eq 0 ] && echo "standin_demo: all checks passed"
+exit $((failures > 0))
