@@ -1,0 +1,113 @@
+// Starts a program and reports, in milliseconds from just before its start,
+// when it reached a point a user notices:
+//   bench_probe map TITLE -- COMMAND...   a window titled TITLE is mapped
+//   bench_probe file PATH -- COMMAND...   PATH exists and is not empty
+// Prints "<pid> <milliseconds>" and leaves the program running, its output sent
+// to the probe's standard error so that a caller reading the probe's output is
+// not held by it. Exits 1 when the point is not reached within 30 seconds or
+// (for map) the program ends first.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kGiveUpAfter = std::chrono::seconds(30);
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+pid_t start(char** command) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        execvp(command[0], command);
+        std::perror(command[0]);
+        _exit(127);
+    }
+    return pid;
+}
+
+bool ended(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+bool titled(Display* display, Window window, const char* title) {
+    char* name = nullptr;
+    const bool match = XFetchName(display, window, &name) && name && std::strcmp(name, title) == 0;
+    if (name) XFree(name);
+    return match;
+}
+
+int waitForMap(const char* title, char** command) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "bench_probe: no display\n");
+        return 1;
+    }
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = start(command);
+    while (millisecondsSince(started) < std::chrono::duration<double, std::milli>(kGiveUpAfter).count()) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && titled(display, event.xmap.window, title)) {
+                std::printf("%d %.1f\n", pid, millisecondsSince(started));
+                return 0;
+            }
+        }
+        if (ended(pid)) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::fprintf(stderr, "bench_probe: no window \"%s\" was mapped\n", title);
+    return 1;
+}
+
+bool written(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && info.st_size > 0;
+}
+
+int waitForFile(const char* path, char** command) {
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = start(command);
+    bool commandEnded = false;
+    while (millisecondsSince(started) < std::chrono::duration<double, std::milli>(kGiveUpAfter).count()) {
+        if (written(path)) {
+            std::printf("%d %.1f\n", pid, millisecondsSince(started));
+            return 0;
+        }
+        // The game may be started in the background and outlive the command.
+        commandEnded = commandEnded || ended(pid);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::fprintf(stderr, "bench_probe: %s was not written%s\n", path, commandEnded ? " (the command ended)" : "");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
+        std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND...\n", argv[0]);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    if (mode == "map") return waitForMap(argv[2], argv + 4);
+    if (mode == "file") return waitForFile(argv[2], argv + 4);
+    std::fprintf(stderr, "bench_probe: unknown mode %s\n", mode.c_str());
+    return 2;
+}

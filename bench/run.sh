@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# bench/run.sh [BUILD_DIR]   (default: build/)
+# Measures the launcher next to bench_baseline, a minimal program that brings
+# SDL up the same way and shows a window of the same size and picture, on a
+# private Xvfb (1920x1080), and prints each figure with the ratio
+# launcher / baseline:
+#   start to window mapped (median of several runs)
+#   start to the game running on the direct-launch path (median)
+#   CPU used by the open, idle window over 10 s
+#   peak memory (VmHWM) with the window open
+# The launcher keeps its settings in a temporary folder, never in your home.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-$root/build}")
+runs=${BENCH_RUNS:-7}
+idle_seconds=10
+
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
+cmake --build "$build" -j "${ORVEX_JOBS:-4}" --target launcher Orvex bench_baseline bench_probe >/dev/null
+
+launcher=$build/Orvex.app/Contents/MacOS/launcher
+game=$build/Orvex.app/Contents/MacOS/Orvex
+baseline=$build/bench/bench_baseline
+probe=$build/bench/bench_probe
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    local status=$?
+    [ "$status" -eq 0 ] || { echo "--- output of the measured programs:" >&2; cat "$work/programs.log" >&2 2>/dev/null; }
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+read -r -t 20 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display SDL_AUDIODRIVER=dummy HOME=$work/home
+mkdir -p "$HOME"
+
+# A fresh settings folder; with "off" the launcher starts the game directly.
+fresh_data() {  # off|on
+    export XDG_DATA_HOME=$work/data-$RANDOM$RANDOM
+    export ORVEX_STANDIN_LOG=$work/standin-$RANDOM$RANDOM.log
+    if [ "$1" = off ]; then
+        mkdir -p "$XDG_DATA_HOME/Orvex/launcher"
+        printf '; FLTK preferences file format 1.0\n; vendor: Wendleford\n; application: launcher\n\n[.]\n\nRunLauncher:0\n' \
+            >"$XDG_DATA_HOME/Orvex/launcher/launcher.prefs"
+    fi
+}
+
+stop() {  # PID: the quit request both programs answer, then wait for it to go
+    kill -TERM "$1" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+    kill -9 "$1" 2>/dev/null || true
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# Start to mapped window, RUNS times; prints the median in ms.
+time_to_window() {  # TITLE COMMAND...
+    local title=$1 i out
+    shift
+    for ((i = 0; i < runs; i++)); do
+        fresh_data on
+        out=$("$probe" map "$title" -- "$@" 2>>"$work/programs.log")
+        stop "${out% *}"
+        echo "${out#* }"
+    done | median
+}
+
+# Start to the game's first recorded line, RUNS times; prints the median in ms.
+time_to_game() {  # COMMAND...
+    local i out
+    for ((i = 0; i < runs; i++)); do
+        fresh_data off
+        (cd "$work" && "$probe" file "$ORVEX_STANDIN_LOG" -- "$@" 2>>"$work/programs.log") | {
+            read -r pid ms
+            wait_gone "$pid"
+            echo "$ms"
+        }
+    done | median
+}
+
+wait_gone() { for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.01; done; }
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# CPU share of one core while the window sits idle, and the peak memory.
+idle_and_memory() {  # TITLE COMMAND...  -> "cpu_percent vmhwm_kib"
+    local title=$1 out pid before after hwm
+    shift
+    fresh_data on
+    out=$("$probe" map "$title" -- "$@" 2>>"$work/programs.log")
+    pid=${out% *}
+    sleep 1
+    before=$(ticks "$pid")
+    sleep "$idle_seconds"
+    after=$(ticks "$pid")
+    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
+    stop "$pid"
+    awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" -v m="$hwm" \
+        'BEGIN {printf "%.1f %d\n", 100 * t / hz / s, m}'
+}
+
+echo "Orvex launcher benchmark: $(nproc) cores, Xvfb 1920x1080, $runs runs for each timing"
+echo "launcher: $launcher"
+echo "baseline: $baseline"
+echo
+
+launch_map=$(time_to_window "Orvex Launcher" "$launcher")
+base_map=$(time_to_window "Orvex Baseline" "$baseline")
+launch_direct=$(time_to_game "$launcher")
+base_direct=$(time_to_game "$baseline" --direct "$game")
+read -r launch_cpu launch_mem < <(idle_and_memory "Orvex Launcher" "$launcher")
+read -r base_cpu base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
+
+row() {  # NAME UNIT LAUNCHER BASELINE
+    awk -v n="$1" -v u="$2" -v l="$3" -v b="$4" 'BEGIN {
+        r = (b > 0) ? sprintf("%.2f", l / b) : "n/a (baseline 0)"
+        printf "%-42s %12s %12s   %s\n", n " (" u ")", l, b, r }'
+}
+printf "%-42s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / baseline"
+row "start to window mapped, median" ms "$launch_map" "$base_map"
+row "start to game running (direct), median" ms "$launch_direct" "$base_direct"
+row "idle CPU with the window open, ${idle_seconds} s" "% of a core" "$launch_cpu" "$base_cpu"
+row "peak memory with the window open" "KiB VmHWM" "$launch_mem" "$base_mem"

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The staged bundle: both executables in MacOS, SDL2 in Frameworks, the
+# launcher loading that copy through its run path even after the bundle is
+# moved, and an Info.plist that names the launcher.
+source "$(dirname "$0")/lib.sh"
+
+check_bundle() {  # BUNDLE
+    local contents=$1/Contents name
+    for name in MacOS/launcher MacOS/Orvex; do
+        [ -x "$contents/$name" ] || e2e_fail "$contents/$name is missing or not executable"
+    done
+    [ -f "$contents/Frameworks/libSDL2-2.0.so.0" ] || e2e_fail "no libSDL2-2.0.so.0 in $contents/Frameworks"
+
+    local resolved
+    resolved=$(ldd "$contents/MacOS/launcher" | awk '$1 == "libSDL2-2.0.so.0" {print $3}')
+    e2e_expect_eq "SDL2 that the launcher in $1 loads" \
+        "$(realpath "$contents/Frameworks/libSDL2-2.0.so.0")" "$(realpath -q "$resolved" || echo "$resolved")"
+}
+
+check_bundle "$E2E_BUNDLE"
+
+# A moved copy must still load its own SDL2, not the staged one or the system's.
+cp -a "$E2E_BUNDLE" "$E2E_TMP/Moved.app"
+check_bundle "$E2E_TMP/Moved.app"
+
+executable=$(sed -n '/<key>CFBundleExecutable<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' \
+    "$E2E_BUNDLE/Contents/Info.plist")
+e2e_expect_eq "CFBundleExecutable in Info.plist" launcher "$executable"
+
+e2e_finish

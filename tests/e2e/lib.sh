@@ -1,0 +1,313 @@
+# Shared by the end-to-end tests: each test sources this file, gets its own
+# temporary folder (its HOME and XDG_DATA_HOME live there, never the real
+# ones), starts its own X server and drives the staged launcher as a user
+# would, with xdotool. Waits are bounded polls, so a fault fails instead of
+# hanging; assertions print what differed.
+set -euo pipefail
+
+E2E_BUNDLE=${ORVEX_BUNDLE:?ORVEX_BUNDLE must name the staged Orvex.app}
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_TITLE="Orvex Launcher"
+E2E_ERROR_TITLE="Orvex Launcher - Error"
+E2E_SKIP=77
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
+_e2e_pids=()
+_e2e_failures=0
+
+_e2e_cleanup() {
+    local pid
+    for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${_e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    if [ "${ORVEX_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP"; else rm -rf "$E2E_TMP"; fi
+}
+trap _e2e_cleanup EXIT
+
+export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config XDG_CACHE_HOME=$E2E_TMP/home/.cache
+mkdir -p "$HOME"
+export SDL_AUDIODRIVER=dummy
+unset DISPLAY WAYLAND_DISPLAY
+
+# ---- reporting ---------------------------------------------------------------
+
+e2e_log() { printf '%s\n' "$*"; }
+
+# Records a failure and goes on, so one run reports every difference.
+e2e_fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    _e2e_failures=$((_e2e_failures + 1))
+}
+
+# Ends the test at once (for a state the remaining steps cannot work from).
+e2e_die() {
+    printf 'FAIL: %s\n' "$*" >&2
+    [ -f "${E2E_LAUNCHER_LOG:-}" ] && { echo "--- launcher output:" >&2; cat "$E2E_LAUNCHER_LOG" >&2; }
+    exit 1
+}
+
+e2e_skip() {
+    printf 'SKIP: %s\n' "$*"
+    exit "$E2E_SKIP"
+}
+
+e2e_finish() {
+    if [ "$_e2e_failures" -ne 0 ]; then
+        echo "$_e2e_failures check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+}
+
+e2e_expect_eq() {  # WHAT EXPECTED ACTUAL
+    [ "$2" = "$3" ] || e2e_fail "$1: expected [$2], got [$3]"
+}
+
+# ---- the simulated user ------------------------------------------------------
+
+# A fresh user: own data folder (where the launcher keeps its settings) and own
+# stand-in log. Sets PREFS and ORVEX_STANDIN_LOG.
+e2e_new_user() {  # NAME
+    local dir=$E2E_TMP/users/$1
+    mkdir -p "$dir"
+    export XDG_DATA_HOME=$dir/data
+    export ORVEX_STANDIN_LOG=$dir/standin.log
+    PREFS=$XDG_DATA_HOME/Orvex/launcher/launcher.prefs
+}
+
+# Writes a settings file as the toolkit would, from KEY:VALUE words.
+e2e_store_prefs() {  # KEY:VALUE...
+    mkdir -p "$(dirname "$PREFS")"
+    {
+        printf '; FLTK preferences file format 1.0\n; vendor: Wendleford\n; application: launcher\n\n[.]\n\n'
+        local entry
+        for entry in "$@"; do printf '%s\n' "$entry"; done
+    } >"$PREFS"
+}
+
+e2e_pref() {  # KEY -> the stored value, empty when missing
+    [ -f "$PREFS" ] || return 0
+    sed -n "s/^$1:\(.*\)$/\1/p" "$PREFS" | head -n 1
+}
+
+e2e_expect_prefs() {  # KEY:VALUE...
+    [ -f "$PREFS" ] || { e2e_fail "no settings file at $PREFS"; return 0; }
+    local entry
+    for entry in "$@"; do
+        e2e_expect_eq "stored ${entry%%:*}" "${entry#*:}" "$(e2e_pref "${entry%%:*}")"
+    done
+}
+
+# ---- X servers ---------------------------------------------------------------
+
+_e2e_read_display() {  # FIFO PID LOG
+    local display
+    if ! read -r -t 20 display <"$1"; then
+        echo "--- server log:" >&2
+        tail -n 30 "$3" >&2 || true
+        e2e_die "the X server did not start"
+    fi
+    export DISPLAY=:$display
+}
+
+e2e_stop_server() {
+    [ -n "${_e2e_server_pid:-}" ] || return 0
+    kill "$_e2e_server_pid" 2>/dev/null || true
+    wait "$_e2e_server_pid" 2>/dev/null || true
+    _e2e_server_pid=
+    unset DISPLAY
+}
+
+# Xvfb with one screen of the given size; it picks a free display number
+# itself (-displayfd), so tests can run in parallel.
+e2e_start_xvfb() {  # WIDTHxHEIGHT
+    e2e_stop_server
+    local fifo=$E2E_TMP/xvfb-$1.fd log=$E2E_TMP/xvfb-$1.log
+    rm -f "$fifo" && mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >"$log" 2>&1 &
+    _e2e_server_pid=$!
+    _e2e_pids+=("$_e2e_server_pid")
+    _e2e_read_display "$fifo" "$_e2e_server_pid" "$log"
+}
+
+# Xorg with the dummy video driver and the given config. The config is copied
+# into the test's folder and named by a relative path: Xorg accepts any path
+# from root but only relative ones from other users. No input devices are
+# added and no virtual terminal is switched, so a desktop machine's console
+# and keyboard are left alone; xdotool works through XTEST regardless.
+e2e_start_xorg_dummy() {  # CONFIG
+    e2e_stop_server
+    local xorg=/usr/lib/xorg/Xorg
+    [ -x "$xorg" ] || xorg=$(command -v Xorg) || e2e_skip "Xorg is not installed"
+    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] || e2e_skip "the Xorg dummy video driver is not installed"
+    local dir=$E2E_TMP/xorg
+    mkdir -p "$dir"
+    cp "$1" "$dir/xorg.conf"
+    rm -f "$dir/display.fd" && mkfifo "$dir/display.fd"
+    (cd "$dir" && exec "$xorg" -config xorg.conf -logfile "$dir/Xorg.log" -displayfd 3 \
+        -nolisten tcp -noreset -sharevts -novtswitch 3>"$dir/display.fd" >"$dir/stderr.log" 2>&1) &
+    _e2e_server_pid=$!
+    _e2e_pids+=("$_e2e_server_pid")
+    _e2e_read_display "$dir/display.fd" "$_e2e_server_pid" "$dir/Xorg.log"
+}
+
+# ---- the launcher ------------------------------------------------------------
+
+# Starts the launcher of BUNDLE (the staged one by default) in the background
+# from an unrelated working directory. Sets E2E_LAUNCHER_PID and _LOG.
+e2e_start_launcher() {  # [BUNDLE]
+    local bundle=${1:-$E2E_BUNDLE}
+    E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$RANDOM.log
+    (cd "$E2E_TMP" && exec "$bundle/Contents/MacOS/launcher") >"$E2E_LAUNCHER_LOG" 2>&1 &
+    E2E_LAUNCHER_PID=$!
+    _e2e_pids+=("$E2E_LAUNCHER_PID")
+}
+
+e2e_launcher_alive() { kill -0 "$E2E_LAUNCHER_PID" 2>/dev/null; }
+
+# Polls for a mapped window whose whole title is TITLE; prints its id. Gives up
+# when the launcher ends first or after SECONDS.
+e2e_wait_window() {  # TITLE [SECONDS]
+    local title=$1 tries=$((${2:-20} * 10)) id
+    while [ "$tries" -gt 0 ]; do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            printf '%s\n' "$id"
+            return 0
+        fi
+        e2e_launcher_alive || e2e_die "the launcher ended before a window \"$title\" was shown"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_die "no window \"$title\" was shown"
+}
+
+# Waits for the launcher to end and sets E2E_STATUS to its exit status.
+e2e_wait_exit() {  # [SECONDS]
+    local tries=$((${1:-20} * 10))
+    while e2e_launcher_alive && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_launcher_alive && { kill -9 "$E2E_LAUNCHER_PID"; e2e_die "the launcher did not end"; }
+    E2E_STATUS=0
+    wait "$E2E_LAUNCHER_PID" || E2E_STATUS=$?
+}
+
+e2e_window_size() {  # WINDOW -> WIDTHxHEIGHT
+    xwininfo -id "$1" | awk '/^ +Width:/ {w=$2} /^ +Height:/ {h=$2} END {print w "x" h}'
+}
+
+# ---- the stand-in game -------------------------------------------------------
+
+# Waits until the stand-in has recorded one run; sets E2E_GAME_ARGS and _CWD.
+e2e_wait_game() {  # [SECONDS]
+    local tries=$((${1:-10} * 10))
+    while [ "$(wc -l <"$ORVEX_STANDIN_LOG" 2>/dev/null || echo 0)" -lt 2 ] && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    E2E_GAME_ARGS=$(sed -n 1p "$ORVEX_STANDIN_LOG" 2>/dev/null) || true
+    E2E_GAME_CWD=$(sed -n 2p "$ORVEX_STANDIN_LOG" 2>/dev/null) || true
+    [ -f "$ORVEX_STANDIN_LOG" ] || { e2e_fail "the game was not started"; return 0; }
+    e2e_expect_eq "lines the game recorded (one run)" 2 "$(wc -l <"$ORVEX_STANDIN_LOG")"
+}
+
+# Checks that the game recorded ARGS, run from the bundle's MacOS folder.
+e2e_expect_game() {  # ARGS [BUNDLE]
+    e2e_wait_game
+    e2e_expect_eq "game arguments" "$1" "$E2E_GAME_ARGS"
+    e2e_expect_eq "game working directory" "$(realpath "${2:-$E2E_BUNDLE}/Contents/MacOS")" "$E2E_GAME_CWD"
+}
+
+# The game would have started before the launcher ended; a second more covers
+# the shell that runs it in the background.
+e2e_expect_no_game() {
+    sleep 1
+    [ ! -e "$ORVEX_STANDIN_LOG" ] || e2e_fail "the game was started: $(tr '\n' ' ' <"$ORVEX_STANDIN_LOG")"
+}
+
+# ---- acting on the window ----------------------------------------------------
+
+# Widget centres in the window at its unscaled 602 x 331 layout.
+declare -A E2E_SPOT=(
+    [windowed]="103 83" [vsync]="86 121" [post]="111 159" [show]="171 291"
+    [resolution]="312 84" [fps]="312 161" [launch]="312 234" [reset]="74 226"
+)
+
+# Clicks a widget by name, scaling its centre by the window's width / 602.
+e2e_click() {  # WINDOW WIDGET
+    local spot=${E2E_SPOT[$2]:?unknown widget $2} width
+    width=$(e2e_window_size "$1")
+    width=${width%x*}
+    set -- "$1" $spot
+    xdotool mousemove --window "$1" $(($2 * width / 602)) $(($3 * width / 602)) click 1
+}
+
+# Picks item K of a choice as a user does: open it, Down K times, Return.
+e2e_pick() {  # WINDOW CHOICE K
+    e2e_click "$1" "$2"
+    sleep 0.3  # the menu opens on the click; give it a moment to take the keys
+    local keys=() i
+    for ((i = 0; i < $3; i++)); do keys+=(Down); done
+    xdotool key --delay 40 "${keys[@]}" Return
+}
+
+e2e_key() {  # WINDOW KEY...
+    local window=$1
+    shift
+    xdotool mousemove --window "$window" 5 5 key --delay 40 "$@"
+}
+
+# Runs a list of user actions on the window: a widget name clicks it,
+# NAME=K picks item K of a choice, key:KEY presses a key.
+e2e_act() {  # WINDOW ACTION...
+    local window=$1 action
+    shift
+    for action in "$@"; do
+        case $action in
+            *=*) e2e_pick "$window" "${action%%=*}" "${action#*=}" ;;
+            key:*) e2e_key "$window" "${action#key:}" ;;
+            *) e2e_click "$window" "$action" ;;
+        esac
+    done
+}
+
+# ---- pictures ----------------------------------------------------------------
+
+e2e_image_size() { identify -format '%wx%h' "$1"; }
+
+# Mean and brightest brightness of a picture, each 0 to 100.
+e2e_image_brightness() { convert "$1" -colorspace Gray -format '%[fx:int(100*mean+0.5)]' info:; }
+e2e_image_brightest() { convert "$1" -colorspace Gray -format '%[fx:int(100*maxima+0.5)]' info:; }
+
+# Screenshot of the window once it is drawn: the light labels show.
+e2e_screenshot() {  # WINDOW FILE
+    local tries=50
+    while [ "$tries" -gt 0 ]; do
+        import -window "$1" "$2"
+        [ "$(e2e_image_brightest "$2")" -lt 80 ] || return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    e2e_fail "the window never showed its light labels"
+}
+
+# ---- watching the screen -----------------------------------------------------
+
+# Records every window that appears on the screen from now on (xev on the
+# root window). Returns once xev is seen listening, through a root property
+# change it must report.
+e2e_watch_windows() {
+    E2E_XEV_LOG=$E2E_TMP/xev-$RANDOM.log
+    xev -root -event substructure -event property >"$E2E_XEV_LOG" 2>&1 &
+    _e2e_pids+=($!)
+    local tries=100
+    while ! grep -q PropertyNotify "$E2E_XEV_LOG" && [ "$tries" -gt 0 ]; do
+        xprop -root -f _ORVEX_E2E_PROBE 8s -set _ORVEX_E2E_PROBE "$tries"
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    grep -q PropertyNotify "$E2E_XEV_LOG" || e2e_die "xev did not start watching"
+}
+
+e2e_windows_mapped() { grep -c '^MapNotify' "$E2E_XEV_LOG" || true; }

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# On a display with many modes (Xorg's dummy driver), the Resolution choice
+# offers "Auto" and then each distinct size once, largest first. Each item is
+# picked as a user would and checked by the size the game is started with.
+source "$(dirname "$0")/lib.sh"
+
+e2e_start_xorg_dummy "$E2E_DIR/xorg-dummy.conf"
+
+# The sizes the server offers, from its own mode list: distinct width and
+# height pairs, widest first, then tallest.
+mapfile -t sizes < <(xrandr --verbose | awk '
+    /^[^ \t]/ { output = ($2 == "connected") }
+    output && /^ +h: +width/ { w = $3 }
+    output && /^ +v: +height/ { print w "x" $3 }' | sort -u | sort -t x -k1,1nr -k2,2nr)
+
+# The config's own modelines must be among them, each once.
+for size in 1920x1080 1600x900 1280x720 1000x600; do
+    [[ " ${sizes[*]} " == *" $size "* ]] || e2e_fail "the server does not offer $size: ${sizes[*]}"
+done
+e2e_log "sizes offered: ${sizes[*]}"
+[ "${#sizes[@]}" -ge 4 ] || e2e_die "too few sizes to test"
+
+for ((k = 1; k <= ${#sizes[@]}; k++)); do
+    size=${sizes[k - 1]}
+    e2e_log "case: item $k, $size"
+    e2e_new_user "item$k"
+    e2e_start_launcher
+    window=$(e2e_wait_window "$E2E_TITLE")
+    e2e_act "$window" "resolution=$k" launch
+    e2e_wait_exit
+    e2e_expect_eq "[item $k] exit status" 0 "$E2E_STATUS"
+    e2e_expect_game "-no_launcher -width ${size%x*} -height ${size#*x}"
+    e2e_expect_prefs "Resolution:$k"
+done
+
+e2e_finish

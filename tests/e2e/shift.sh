@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Shift held while the launcher starts brings the window back although the
+# settings switch it off, with Show Launcher on Startup ticked. Launch then
+# stores it on; closing the window leaves the settings alone.
+source "$(dirname "$0")/lib.sh"
+
+stored="FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:0"
+
+# name | action after the window shows | game arguments (- for no game) | RunLauncher afterwards
+cases=(
+    "Shift, then Launch|launch|-no_launcher|1"
+    "Shift, then Escape|key:Escape|-|0"
+)
+
+e2e_start_xvfb 1920x1080
+n=0
+for row in "${cases[@]}"; do
+    IFS='|' read -r name action args run_launcher <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "case$n"
+    e2e_store_prefs $stored
+    cp "$PREFS" "$E2E_TMP/prefs-before"
+
+    # xdotool releases what it pressed when it ends, so one process holds the
+    # key across the launcher's start.
+    xdotool keydown Shift_L sleep 5 keyup Shift_L &
+    holder=$!
+    _e2e_pids+=("$holder")
+    sleep 0.5
+    e2e_start_launcher
+    window=$(e2e_wait_window "$E2E_TITLE")
+    wait "$holder" || e2e_fail "[$name] xdotool could not hold Shift"
+
+    e2e_act "$window" "$action"
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    if [ "$args" = - ]; then
+        e2e_expect_no_game
+        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+    else
+        e2e_expect_game "$args"
+        e2e_expect_prefs "RunLauncher:$run_launcher"
+    fi
+done
+e2e_finish
