@@ -6,7 +6,7 @@
 #include "StartupSteps.h"
 
 #include <climits>
-#include <regex>
+#include <string_view>
 
 namespace launchertest {
 namespace {
@@ -86,15 +86,47 @@ TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
     }
 }
 
-// Everything the shell may see: the fixed program and flags, the fps item
-// texts of the static menu, and integers.
-const std::regex kSafeCommand(
-    "\\.\\./MacOS/Orvex -no_launcher( -windowed)?( -no_vsync)?( -no_post)?( -(60|30|20|15)fps)?"
-    "( -width -?[0-9]+ -height -?[0-9]+)? &");
+// Everything the shell may see: the fixed program and flags in their order,
+// the fps item texts of the static menu, and integers.
+bool take(std::string_view& rest, std::string_view token) {
+    if (rest.substr(0, token.size()) != token) return false;
+    rest.remove_prefix(token.size());
+    return true;
+}
+
+bool takeInteger(std::string_view& rest) {
+    take(rest, "-");
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    rest.remove_prefix(digits);
+    return digits > 0;
+}
+
+bool isSafeCommand(std::string_view rest) {
+    if (!take(rest, "../MacOS/Orvex -no_launcher")) return false;
+    take(rest, " -windowed");
+    take(rest, " -no_vsync");
+    take(rest, " -no_post");
+    for (std::string_view rate : {" -60fps", " -30fps", " -20fps", " -15fps"})
+        if (take(rest, rate)) break;
+    if (take(rest, " -width ") && !(takeInteger(rest) && take(rest, " -height ") && takeInteger(rest))) return false;
+    return rest == " &";
+}
 
 void expectSafe(const std::string& command) {
-    EXPECT_TRUE(std::regex_match(command, kSafeCommand)) << command;
+    EXPECT_TRUE(isSafeCommand(command)) << command;
     EXPECT_LT(command.size(), kCommandBytes - 1) << "never near the cut: " << command;
+}
+
+TEST(GameCommandText, SafetyCheckRefusesAnythingElse) {
+    const char* unsafe[] = {
+        "../MacOS/Orvex -no_launcher; rm -rf ~ &",  "../MacOS/Orvex -no_launcher -$(id)fps &",
+        "../MacOS/Orvex -no_launcher -width 1 -height `id` &", "../MacOS/Orvex -no_launcher -no_post -windowed &",
+        "../MacOS/Orvex -no_launcher -width -height 2 &",     "../MacOS/Orvex -no_launcher &&",
+        "/bin/sh -no_launcher &",
+    };
+    for (const char* command : unsafe) EXPECT_FALSE(isSafeCommand(command)) << command;
+    EXPECT_TRUE(isSafeCommand("../MacOS/Orvex -no_launcher -windowed -no_post -20fps -width -3 -height 40 &"));
 }
 
 TEST_F(GameCommandFromWidgets, NoSettingOrDisplayModeAddsAnythingButFlagsAndIntegers) {

@@ -117,16 +117,25 @@ bool MessageBoxWatcher::anyTextContains(const std::string& part) const {
 }
 
 void MessageBoxWatcher::poll(void* data) {
+    constexpr double kPollSeconds = 0.05;
+    constexpr int kStrayAfterPolls = 100;  // 5 s
     auto* self = static_cast<MessageBoxWatcher*>(data);
+    ++self->polls_;
     for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
         if (!window->label() || self->title_ != window->label()) continue;
         ++self->boxesSeen_;
         self->texts_.clear();
         collectLabels(window, self->texts_);
         window->hide();  // ends the box's own loop, as its button would
+        self->polls_ = 0;
         break;
     }
-    Fl::repeat_timeout(0.05, poll, data);
+    if (self->polls_ > kStrayAfterPolls && Fl::modal()) {
+        ++self->strayBoxes_;
+        Fl::modal()->hide();
+        self->polls_ = 0;
+    }
+    Fl::repeat_timeout(kPollSeconds, poll, data);
 }
 
 }  // namespace launchertest

@@ -65,7 +65,8 @@ private:
 };
 
 // Watches for a shown window titled `title` while a modal box runs, records
-// its texts and dismisses it.
+// its texts and dismisses it. A modal window of any other title is dismissed
+// after a few seconds, so a wrong box fails the test instead of hanging it.
 class MessageBoxWatcher {
 public:
     explicit MessageBoxWatcher(std::string title);
@@ -74,6 +75,7 @@ public:
     MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
     int boxesSeen() const { return boxesSeen_; }
+    int strayBoxes() const { return strayBoxes_; }
     const std::vector<std::string>& texts() const { return texts_; }  // labels of the last box's widgets
     bool anyTextContains(const std::string& part) const;
 
@@ -82,6 +84,8 @@ private:
 
     std::string title_;
     int boxesSeen_ = 0;
+    int strayBoxes_ = 0;
+    int polls_ = 0;
     std::vector<std::string> texts_;
 };
 
