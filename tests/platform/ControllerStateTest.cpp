@@ -225,7 +225,7 @@ TEST_F(ControllerStateTest, AxesMergeOverSlotsAndClampSymmetrically) {
     }
 }
 
-TEST_F(ControllerStateTest, SlotsOutsideTheTableReadZero) {
+TEST_F(ControllerStateTest, ReadsOutsideTheTableGiveZero) {
     SDL_Joystick* joystick = plugIn();
     ASSERT_NE(joystick, nullptr);
     SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
@@ -238,6 +238,13 @@ TEST_F(ControllerStateTest, SlotsOutsideTheTableReadZero) {
         EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_START, slot), 0);
         EXPECT_EQ(vrel::SDLControllerGetAxis(SDL_CONTROLLER_AXIS_LEFTX, slot), 0);
     }
+    // Nor do a button or an axis that the record has no entry for.
+    vrel::g_sdlControllersState[1].buttons[0] = 1;  // what a read past slot 0 would meet
+    vrel::g_sdlControllersState[1].axes[0] = 1;
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_MISC1, 0), 0);
+    EXPECT_EQ(vrel::SDLControllerGetButton(static_cast<SDL_GameControllerButton>(28), 0), 0);
+    EXPECT_EQ(vrel::SDLControllerGetAxis(SDL_CONTROLLER_AXIS_MAX, 0), 0);
+    EXPECT_EQ(vrel::SDLControllerGetAxis(SDL_CONTROLLER_AXIS_INVALID, -1), 0);
 }
 
 // SDL hands back a value for a hat-bound axis; the layer has no use for it.
