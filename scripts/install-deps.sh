@@ -11,6 +11,7 @@ packages=(
   # tests: unit tests, virtual X servers, desktop automation, screenshots
   googletest libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy
   xdotool x11-utils x11-xserver-utils imagemagick procps
+  libxtst-dev  # keys held on the X server, for the launcher's Shift test
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
   # benchmarks

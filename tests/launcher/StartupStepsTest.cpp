@@ -1,0 +1,98 @@
+// The start-up steps around the window: the display connection and the
+// Shift keys held on the X server.
+#include "LauncherTestSupport.h"
+#include "StartupSteps.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace launchertest {
+namespace {
+
+// Sets or clears DISPLAY for one scope.
+class DisplayVariable {
+public:
+    explicit DisplayVariable(const char* value) {
+        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
+        if (value) setenv("DISPLAY", value, 1);
+        else unsetenv("DISPLAY");
+    }
+    ~DisplayVariable() {
+        if (saved_) setenv("DISPLAY", saved_->c_str(), 1);
+        else unsetenv("DISPLAY");
+    }
+    DisplayVariable(const DisplayVariable&) = delete;
+    DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(OpenDisplay, WithoutAServerTellsTheUserInsteadOfEndingTheProcess) {
+    struct Row {
+        const char* name;
+        const char* display;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"DISPLAY unset", nullptr, "Orvex Launcher: cannot open the display [(unset)]; is DISPLAY set?\n"},
+        {"no server there", ":4242", "Orvex Launcher: cannot open the display [:4242]; is DISPLAY set?\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DisplayVariable display(row.display);
+        testing::internal::CaptureStderr();
+        const bool opened = openDisplay();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);
+        EXPECT_FALSE(opened);
+    }
+}
+
+TEST(OpenDisplay, ConnectsTheToolkit) {
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(openDisplay());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(fl_display, nullptr);
+    EXPECT_GT(Fl::w(), 0) << "the toolkit works on that connection";
+}
+
+using ShiftOverride = WindowTest;
+
+// Keys pressed on the X server itself, as a user holding them would.
+void setKey(KeySym key, bool down) {
+    XTestFakeKeyEvent(fl_display, XKeysymToKeycode(fl_display, key), down ? True : False, CurrentTime);
+    XSync(fl_display, False);
+}
+
+TEST_F(ShiftOverride, EitherShiftKeyHeldShowsTheWindow) {
+    ASSERT_NE(fl_display, nullptr);
+    int major = 0, minor = 0, event = 0, error = 0;
+    ASSERT_TRUE(XTestQueryExtension(fl_display, &event, &error, &major, &minor));
+    struct Row {
+        const char* name;
+        std::optional<KeySym> held;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"no key", std::nullopt, false},
+        {"left Shift", XK_Shift_L, true},
+        {"right Shift", XK_Shift_R, true},
+        {"another modifier", XK_Control_L, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        launcher_enabled->value(0);
+        if (row.held) setKey(*row.held, true);
+        applyShiftOverride();
+        if (row.held) setKey(*row.held, false);
+        EXPECT_EQ(launcher_enabled->value() != 0, row.enabled);
+    }
+}
+
+}  // namespace
+}  // namespace launchertest
