@@ -2,8 +2,10 @@
 
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
+#include "SettingsFile.h"
 
 #include <FL/Fl_Preferences.H>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +20,10 @@ constexpr char kRunLauncherKey[] = "RunLauncher";
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
 constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
+constexpr char kDamagedNotice[] = "The launcher settings file [%s] is damaged; the defaults are shown";
+
+constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
+constexpr std::size_t kPathBytes = 260;
 
 struct StoredValues {
     int fps;
@@ -38,6 +44,29 @@ Fl_Preferences openStore() {
     return storeAt(prefPath);
 }
 
+void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
+    SDL_memset(file, 0, sizeof file);
+    SDL_snprintf(file, sizeof file, kStoreFileFormat, prefPath, kApplication);
+}
+
+// The toolkit's reader must never see a file it would crash or hang on.
+// The user store's file is named by the toolkit alone, so it goes unchecked.
+bool storeReadable(const char* prefPath) {
+    if (!prefPath) return true;
+    char file[kPathBytes];
+    storeFile(prefPath, file);
+    return settingsFileIsReadable(file);
+}
+
+// A damaged file is removed, so that Launch writes a whole new one.
+bool dropDamagedStore(const char* prefPath) {
+    if (storeReadable(prefPath)) return true;
+    char file[kPathBytes];
+    storeFile(prefPath, file);
+    unlink(file);
+    return storeReadable(prefPath);
+}
+
 StoredValues valuesOfWidgets() {
     return StoredValues{
         fps->value(),
@@ -56,6 +85,7 @@ bool holds(Fl_Preferences& store, const char* key, int wanted) {
 // a word, so a fresh store reads the file back: every entry must be there
 // with the value just set.
 bool storeHolds(const StoredValues& wanted) {
+    if (!storeReadable(vrel::SDLGetPrefPath())) return false;
     Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
@@ -64,31 +94,37 @@ bool storeHolds(const StoredValues& wanted) {
 }  // namespace
 
 void readPrefs() {
-    Fl_Preferences store = openStore();
     int fpsIndex = kDefaultFps;
     int resolutionIndex = kDefaultResolution;
     int launchFlags = kDefaultLaunchFlags;
     int runLauncher = kDefaultRunLauncher;
 
-    store.get(kFpsKey, fpsIndex, kDefaultFps);
-    fps->value(fpsIndex);  // the choice refuses an index that names no item
+    if (storeReadable(vrel::SDLGetPrefPath())) {
+        Fl_Preferences store = openStore();
+        store.get(kFpsKey, fpsIndex, kDefaultFps);
+        store.get(kResolutionKey, resolutionIndex, kDefaultResolution);
+        store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
+        store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
+    } else {
+        char file[kPathBytes];
+        storeFile(vrel::SDLGetPrefPath(), file);
+        SDL_Log(kDamagedNotice, file);
+    }
 
-    store.get(kResolutionKey, resolutionIndex, kDefaultResolution);
+    fps->value(fpsIndex);  // the choice refuses an index that names no item
     resolution->value(resolutionIndexToShow(resolutionIndex, resolution->size()));
 
     // A clear bit leaves its button in the off state build_ui gave it.
-    store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
     if (launchFlags & kWindowedFlag) windowed->value(1);
     if (launchFlags & kVSyncFlag) vsync->value(1);
     if (launchFlags & kPostProcessFlag) post_process->value(1);
 
-    store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
     if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
 }
 
 void writePrefs() {
     const StoredValues values = valuesOfWidgets();
-    {
+    if (dropDamagedStore(vrel::SDLGetPrefPath())) {
         Fl_Preferences store = openStore();
         store.set(kFpsKey, values.fps);
         store.set(kResolutionKey, values.resolution);

@@ -1,0 +1,108 @@
+// Any bytes as launcher.prefs: readPrefs must leave every widget in a state
+// it can have (FPS -1..4, Resolution -1..its last item, check buttons 0 or
+// 1), and what Launch then stores must read back as the same widget states
+// at the next start.
+#include "LauncherWindow.h"
+#include "SDLBoilerplate.h"
+#include "Settings.h"
+#include "StartupSteps.h"
+
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Group.H>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void quiet(void*, int, SDL_LogPriority, const char*) {}
+
+// A private preference directory for the whole run, handed to the layer as
+// SDLInit would.
+const std::string& prefsFile() {
+    static const std::string file = [] {
+        std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/orvex-fuzz-XXXXXX";
+        check(mkdtemp(dir.data()) != nullptr);
+        vrel::g_prefPath = SDL_strdup((dir + "/").c_str());
+        SDL_LogSetOutputFunction(quiet, nullptr);  // refusals are expected here, and frequent
+        return dir + "/launcher.prefs";
+    }();
+    return file;
+}
+
+// build_ui would need a display (its hotspot asks the X server for the
+// pointer), so the fuzzer builds the widgets readPrefs and writePrefs use.
+// Once: the toolkit loses the texts of added menu items when a rebuilt
+// choice reuses its shared item array.
+void buildWidgets() {
+    static Fl_Group* group = nullptr;
+    if (group) return;
+    group = new Fl_Group(0, 0, 602, 331);
+    windowed = new Fl_Check_Button(42, 71, 123, 25);
+    vsync = new Fl_Check_Button(42, 109, 88, 25);
+    post_process = new Fl_Check_Button(42, 147, 138, 25);
+    resolution = new Fl_Choice(238, 69, 148, 30);
+    resolution->menu(menu_resolution);
+    fps = new Fl_Choice(238, 146, 148, 30);
+    fps->menu(menu_fps);
+    launcher_enabled = new Fl_Check_Button(42, 279, 258, 25);
+    group->end();
+
+    SDL_DisplayMode modes[2] = {};
+    modes[0].w = 1024, modes[0].h = 768;
+    modes[1].w = 800, modes[1].h = 600;
+    addDisplayModeItems({modes[0], modes[1]});
+}
+
+// The widgets as build_ui leaves them: buttons off, both choices on "Auto".
+void freshWidgets() {
+    buildWidgets();
+    for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled}) button->value(0);
+    resolution->value(0);
+    fps->value(0);
+}
+
+struct States {
+    int fps, resolution, windowed, vsync, postProcess, launcherEnabled;
+    bool operator==(const States& o) const {
+        return fps == o.fps && resolution == o.resolution && windowed == o.windowed && vsync == o.vsync &&
+               postProcess == o.postProcess && launcherEnabled == o.launcherEnabled;
+    }
+};
+
+// One start: fresh widgets, the store read into them, and with `launch` the
+// widgets stored again as Launch does.
+States startOnce(bool launch) {
+    freshWidgets();
+    readPrefs();
+    const States states{fps->value(),   resolution->value(),   windowed->value(),
+                        vsync->value(), post_process->value(), launcher_enabled->value()};
+    check(states.fps >= -1 && states.fps <= 4);
+    check(states.resolution >= -1 && states.resolution <= resolution->size() - 2);
+    for (int button : {states.windowed, states.vsync, states.postProcess, states.launcherEnabled})
+        check(button == 0 || button == 1);
+    if (launch) writePrefs();
+    return states;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& file = prefsFile();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    check(out != nullptr);
+    if (size > 0) check(std::fwrite(data, 1, size, out) == size);
+    std::fclose(out);
+
+    const States first = startOnce(true);
+    const States second = startOnce(false);
+    check(first == second);
+    return 0;
+}

@@ -1,0 +1,175 @@
+// Damaged settings stores, in process with the real widgets on an X server:
+// the launcher starts as main does, shows what the store's rules give, and
+// Launch stores the widgets or logs that it could not.
+#include "GameCommand.h"
+#include "LauncherWindow.h"
+#include "LogCapture.h"
+#include "PrefsFixtures.h"
+#include "SDLBoilerplate.h"
+#include "Settings.h"
+#include "StartupSteps.h"
+#include "WindowEvents.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Preferences.H>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace robustness {
+
+// Found by gtest through the argument's namespace.
+void PrintTo(const PrefsFixture& fixture, std::ostream* out) {
+    *out << fixture.id;
+}
+
+namespace {
+
+using orvextest::LogCapture;
+
+constexpr char kNotStoredFormat[] = "Could not store the launcher settings in [%s]";
+constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
+
+std::string contentsOf(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return "(no regular file)";
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> entriesIn(const fs::path& file) {
+    // The toolkit's own reader: after Launch the file is the launcher's.
+    Fl_Preferences store(file.parent_path().c_str(), "Wendleford", "launcher");
+    std::vector<std::string> found;
+    for (const char* key : {"FPS", "Resolution", "LaunchFlags", "RunLauncher"}) {
+        int value = 0;
+        found.push_back(std::string(key) + ":" + (store.get(key, value, 0) ? std::to_string(value) : "missing"));
+    }
+    return found;
+}
+
+WidgetStates widgetStates() {
+    return WidgetStates{fps->value(),           resolution->value(),        windowed->value() != 0,
+                        vsync->value() != 0,    post_process->value() != 0, launcher_enabled->value() != 0};
+}
+
+// Permission rows leave folders their owner cannot list; put that right
+// before removing them.
+void removeAll(const fs::path& root) {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+}
+
+class DamagedPrefs : public testing::TestWithParam<PrefsFixture> {
+protected:
+    void SetUp() override {
+        const std::string reason = skipReason(GetParam());
+        if (!reason.empty()) GTEST_SKIP() << reason;
+
+        root_ = fs::path(std::getenv("HOME")) / (std::string("damaged-") + GetParam().id);
+        place_ = PrefsPlace{root_ / "data", root_ / "home"};
+        fs::create_directories(place_.dataHome);
+        fs::create_directories(place_.home);
+        savedHome_ = std::getenv("HOME");
+        setenv("XDG_DATA_HOME", place_.dataHome.c_str(), 1);
+        setenv("HOME", place_.home.c_str(), 1);
+        GetParam().make(place_);
+        fileBefore_ = contentsOf(place_.file());
+
+        // main's start-up, up to showing the window.
+        vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO);
+        ASSERT_NE(build_ui(), nullptr);
+        addDisplayModeItems(vrel::g_displayModes);
+        finalize_ui();
+    }
+
+    void TearDown() override {
+        if (myWindow) {
+            delete myWindow;
+            myWindow = nullptr;
+            Fl::check();
+        }
+        vrel::SDLShutdown();
+        if (savedHome_.empty()) return;
+        setenv("HOME", savedHome_.c_str(), 1);
+        removeAll(root_);
+    }
+
+    std::string notStoredLine() const {
+        const char* prefPath = vrel::SDLGetPrefPath();
+        char line[512];
+        SDL_snprintf(line, sizeof line, kNotStoredFormat, prefPath ? prefPath : kFallbackLocation);
+        return line;
+    }
+
+    fs::path root_;
+    PrefsPlace place_;
+    std::string savedHome_;
+    std::string fileBefore_;
+};
+
+TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
+    const PrefsFixture& row = GetParam();
+    SCOPED_TRACE(row.description);
+    ASSERT_EQ(vrel::g_displayModes.size(), 1u) << "every row assumes SDL's one dummy mode";
+    ASSERT_EQ(vrel::g_displayModes[0].w, 1024);
+    ASSERT_EQ(vrel::g_displayModes[0].h, 768);
+
+    myWindow->show();
+    Fl::check();  // drawn with whatever the store gave, a choice without selection included
+    ASSERT_TRUE(myWindow->shown());
+
+    const WidgetStates shown = widgetStates();
+    EXPECT_EQ(shown.fps, row.widgets.fps) << "FPS";
+    EXPECT_EQ(shown.resolution, row.widgets.resolution) << "Resolution";
+    EXPECT_EQ(shown.windowed, row.widgets.windowed) << "Windowed";
+    EXPECT_EQ(shown.vsync, row.widgets.vsync) << "VSync";
+    EXPECT_EQ(shown.postProcess, row.widgets.postProcess) << "Post Process";
+    EXPECT_EQ(shown.launcherShown, row.widgets.launcherShown) << "Show Launcher on Startup";
+    for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled})
+        EXPECT_TRUE(button->value() == 0 || button->value() == 1) << button->label();
+
+    char command[kCommandBytes];
+    formatGameCommand(gameOptionsFromWidgets(), vrel::g_displayModes, command);
+    EXPECT_EQ(std::string(command), std::string("../MacOS/Orvex ") + row.gameArguments + " &");
+
+    LogCapture log;
+    if (row.widgets.launcherShown) writePrefs();  // what Launch stores; the direct launch stores nothing
+
+    const std::vector<orvextest::LogLine> lines = log.lines();
+    switch (row.store) {
+        case StoreOutcome::Stored:
+            EXPECT_EQ(entriesIn(place_.file()), storedEntries(row.widgets));
+            EXPECT_FALSE(log.contains(notStoredLine()));
+            break;
+        case StoreOutcome::StoredInFallback:
+            EXPECT_EQ(vrel::SDLGetPrefPath(), nullptr);
+            EXPECT_EQ(entriesIn(place_.fallbackFile()), storedEntries(row.widgets));
+            EXPECT_FALSE(log.contains(notStoredLine()));
+            break;
+        case StoreOutcome::NotStored:
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), orvextest::error(notStoredLine())), 1)
+                << "the error line, exactly once, at error priority";
+            break;
+        case StoreOutcome::Untouched:
+            EXPECT_EQ(contentsOf(place_.file()), fileBefore_);
+            break;
+    }
+}
+
+std::string rowName(const testing::TestParamInfo<PrefsFixture>& info) {
+    return info.param.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DamagedPrefs, testing::ValuesIn(prefsFixtures()), rowName);
+
+}  // namespace
+}  // namespace robustness
