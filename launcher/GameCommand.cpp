@@ -59,19 +59,21 @@ struct LaunchPlace {
     }
     LaunchPlace(const LaunchPlace&) = delete;
     LaunchPlace& operator=(const LaunchPlace&) = delete;
-
-    const char* shown(const char* path) const { return path ? path : kUnknownPath; }
 };
+
+const char* orUnknown(const char* path) {
+    return path ? path : kUnknownPath;
+}
 
 void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     char gameFullPath[kCommandBytes] = {};
-    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", place.shown(place.workingDirectory), place.gamePath);
+    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", orUnknown(place.workingDirectory), place.gamePath);
 
     fl_message_title(kErrorTitle);  // the toolkit forgets the title after one box
     if (block == LaunchBlock::NotInBaseDirectory) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, place.shown(place.workingDirectory),
-                     place.shown(place.baseDirectory));
-        fl_alert(kNotInBaseMessage, place.shown(place.baseDirectory));
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
+                     orUnknown(place.baseDirectory));
+        fl_alert(kNotInBaseMessage, orUnknown(place.baseDirectory));
     } else {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
         fl_alert(kNotExecutableMessage, gameFullPath);
