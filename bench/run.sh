@@ -121,9 +121,9 @@ read -r base_cpu base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
 row() {  # NAME UNIT LAUNCHER BASELINE
     awk -v n="$1" -v u="$2" -v l="$3" -v b="$4" 'BEGIN {
         r = (b > 0) ? sprintf("%.2f", l / b) : "n/a (baseline 0)"
-        printf "%-42s %12s %12s   %s\n", n " (" u ")", l, b, r }'
+        printf "%-50s %12s %12s   %s\n", n " (" u ")", l, b, r }'
 }
-printf "%-42s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / baseline"
+printf "%-50s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / baseline"
 row "start to window mapped, median" ms "$launch_map" "$base_map"
 row "start to game running (direct), median" ms "$launch_direct" "$base_direct"
 row "idle CPU with the window open, ${idle_seconds} s" "% of a core" "$launch_cpu" "$base_cpu"
