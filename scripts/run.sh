@@ -13,7 +13,7 @@ title="Orvex Launcher"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build"
-cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}"
+cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}" --target launcher Orvex
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     exec "$launcher" "$@"
