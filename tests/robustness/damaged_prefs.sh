@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The staged launcher over the table of damaged settings stores that the
+# in-process test uses (prefs_fixture): the window maps, Return launches the
+# game with the flags the store's rules give, the exit status is 0, and a
+# store that cannot be written is reported on stderr. A row whose store turns
+# the launcher off must start the game at once, storing nothing.
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib-robustness.sh"
+[ -x "$ROBUST_FIXTURE_TOOL" ] || e2e_die "ORVEX_PREFS_FIXTURE must name the prefs_fixture tool"
+
+# The rows assume one display mode of 1024x768, as SDL's dummy driver gives.
+e2e_start_xvfb 1024x768
+rows=0 skipped=0
+for id in $("$ROBUST_FIXTURE_TOOL" list); do
+    robust_new_user "$id"
+    eval "$("$ROBUST_FIXTURE_TOOL" make "$id" "$XDG_DATA_HOME" "$HOME")"
+    if [ -n "$fixture_skip" ]; then
+        e2e_log "skipped: $id ($fixture_description): $fixture_skip"
+        skipped=$((skipped + 1))
+        continue
+    fi
+    e2e_log "case: $id ($fixture_description)"
+    rows=$((rows + 1))
+    robust_snapshot "$fixture_store_file" "$E2E_TMP/$id.before"
+
+    e2e_start_launcher
+    if [ "$fixture_shown" = 1 ]; then
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_key "$window" Return
+    fi
+    e2e_wait_exit 30
+    e2e_expect_eq "[$id] exit status" 0 "$E2E_STATUS"
+    e2e_expect_game "$fixture_args"
+
+    case $fixture_store in
+        stored)
+            PREFS=$fixture_store_file
+            e2e_expect_prefs $fixture_entries
+            robust_expect_no_output "[$id]" "$ROBUST_NOT_STORED"
+            ;;
+        not_stored) robust_expect_output "[$id] error line" "ERROR: $ROBUST_NOT_STORED" ;;
+        untouched) robust_expect_same "[$id]" "$fixture_store_file" "$E2E_TMP/$id.before" ;;
+    esac
+done
+e2e_log "$rows rows run, $skipped skipped"
+e2e_finish
