@@ -4,6 +4,7 @@
 # game with the flags the store's rules give, the exit status is 0, and a
 # store that cannot be written is reported on stderr. A row whose store turns
 # the launcher off must start the game at once, storing nothing.
+# ROBUST_PREFS_ROWS may name the rows to run (all by default).
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
 [ -x "$ROBUST_FIXTURE_TOOL" ] || e2e_die "ORVEX_PREFS_FIXTURE must name the prefs_fixture tool"
@@ -11,7 +12,7 @@ source "$(dirname "$0")/lib-robustness.sh"
 # The rows assume one display mode of 1024x768, as SDL's dummy driver gives.
 e2e_start_xvfb 1024x768
 rows=0 skipped=0
-for id in $("$ROBUST_FIXTURE_TOOL" list); do
+for id in ${ROBUST_PREFS_ROWS:-$("$ROBUST_FIXTURE_TOOL" list)}; do
     robust_new_user "$id"
     eval "$("$ROBUST_FIXTURE_TOOL" make "$id" "$XDG_DATA_HOME" "$HOME")"
     if [ -n "$fixture_skip" ]; then
@@ -21,7 +22,7 @@ for id in $("$ROBUST_FIXTURE_TOOL" list); do
     fi
     e2e_log "case: $id ($fixture_description)"
     rows=$((rows + 1))
-    robust_snapshot "$fixture_store_file" "$E2E_TMP/$id.before"
+    [ "$fixture_store" != untouched ] || robust_snapshot "$fixture_store_file" "$E2E_TMP/$id.before"
 
     e2e_start_launcher
     if [ "$fixture_shown" = 1 ]; then
