@@ -10,10 +10,12 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -25,11 +27,26 @@ void check(bool condition) {
 void quiet(void*, int, SDL_LogPriority, const char*) {}
 
 // A private preference directory for the whole run, handed to the layer as
-// SDLInit would.
+// SDLInit would. In memory where the system offers it: every input is
+// written and stored again, and a disk makes that ten times slower.
+std::string& runDirectory() {
+    static std::string dir;
+    return dir;
+}
+
+void removeRunDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(runDirectory(), ignored);
+}
+
 const std::string& prefsFile() {
     static const std::string file = [] {
-        std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/orvex-fuzz-XXXXXX";
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp ? tmp : "/tmp";
+        std::string& dir = runDirectory();
+        dir = base + "/orvex-fuzz-prefs-XXXXXX";
         check(mkdtemp(dir.data()) != nullptr);
+        std::atexit(removeRunDirectory);
         vrel::g_prefPath = SDL_strdup((dir + "/").c_str());
         SDL_LogSetOutputFunction(quiet, nullptr);  // refusals are expected here, and frequent
         return dir + "/launcher.prefs";
