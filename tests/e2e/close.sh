@@ -8,6 +8,7 @@ stored="FPS:2 Resolution:0 LaunchFlags:6 RunLauncher:1"
 
 # name | how the window is ended
 cases=(
+    "close box (the window manager's delete request)|close-box"
     "Escape key|key:Escape"
     "Reset, then Escape|reset key:Escape"
     "SIGTERM (SDL's quit request)|signal:TERM"
@@ -29,6 +30,7 @@ for row in "${cases[@]}"; do
     e2e_act "$window" windowed
     case $ending in
         signal:*) kill -s "${ending#signal:}" "$E2E_LAUNCHER_PID" ;;
+        close-box) "$E2E_X_HELPER" close "$window" ;;
         *) e2e_act "$window" $ending ;;
     esac
     e2e_wait_exit

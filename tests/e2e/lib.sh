@@ -10,15 +10,22 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TITLE="Orvex Launcher"
 E2E_ERROR_TITLE="Orvex Launcher - Error"
 E2E_SKIP=77
+E2E_X_HELPER=${ORVEX_E2E_X_HELPER:-e2e_x_helper}  # built beside the tests
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
 _e2e_pids=()
 _e2e_failures=0
 
+# Every process a test started gets SIGTERM (X servers then remove their
+# locks), and SIGKILL if it is still there five seconds later.
 _e2e_cleanup() {
-    local pid
+    local pid tries=50
     for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${_e2e_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for pid in "${_e2e_pids[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     if [ "${ORVEX_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP"; else rm -rf "$E2E_TMP"; fi
 }
 trap _e2e_cleanup EXIT
@@ -42,6 +49,11 @@ e2e_fail() {
 e2e_die() {
     printf 'FAIL: %s\n' "$*" >&2
     [ -f "${E2E_LAUNCHER_LOG:-}" ] && { echo "--- launcher output:" >&2; cat "$E2E_LAUNCHER_LOG" >&2; }
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "--- windows on the screen:" >&2
+        xwininfo -root -children 2>&1 | sed -n '/children:/,$p' >&2 || true
+        if [ "${ORVEX_E2E_KEEP:-}" ]; then import -window root "$E2E_TMP/screen-at-failure.png" 2>/dev/null || true; fi
+    fi
     exit 1
 }
 
@@ -188,7 +200,7 @@ e2e_wait_exit() {  # [SECONDS]
         sleep 0.1
         tries=$((tries - 1))
     done
-    e2e_launcher_alive && { kill -9 "$E2E_LAUNCHER_PID"; e2e_die "the launcher did not end"; }
+    e2e_launcher_alive && e2e_die "the launcher did not end"
     E2E_STATUS=0
     wait "$E2E_LAUNCHER_PID" || E2E_STATUS=$?
 }
@@ -243,13 +255,35 @@ e2e_click() {  # WINDOW WIDGET
     xdotool mousemove --window "$1" $(($2 * width / 602)) $(($3 * width / 602)) click 1
 }
 
+# Top-level windows shown now (the launcher's, its open menus, tooltips).
+e2e_shown_windows() {
+    local id count=0
+    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && count=$((count + 1))
+    done
+    echo "$count"
+}
+
+_e2e_wait_shown() {  # COMPARISON COUNT WHAT
+    local tries=100
+    while ! [ "$(e2e_shown_windows)" "$1" "$2" ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || e2e_die "$3"
+        sleep 0.1
+    done
+}
+
 # Picks item K of a choice as a user does: open it, Down K times, Return.
+# Keys go to the window under the pointer, so they wait for the menu to be
+# up, and the next action waits for it to be gone.
 e2e_pick() {  # WINDOW CHOICE K
+    local before keys=() i
+    before=$(e2e_shown_windows)
     e2e_click "$1" "$2"
-    sleep 0.3  # the menu opens on the click; give it a moment to take the keys
-    local keys=() i
+    _e2e_wait_shown -gt "$before" "the menu of $2 did not open"
     for ((i = 0; i < $3; i++)); do keys+=(Down); done
     xdotool key --delay 40 "${keys[@]}" Return
+    _e2e_wait_shown -le "$before" "the menu of $2 did not close"
 }
 
 e2e_key() {  # WINDOW KEY...

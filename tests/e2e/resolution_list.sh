@@ -33,4 +33,14 @@ for ((k = 1; k <= ${#sizes[@]}; k++)); do
     e2e_expect_prefs "Resolution:$k"
 done
 
+# No item follows the last size: one more Down stays on it.
+e2e_log "case: one step past the last item"
+e2e_new_user "past-the-end"
+e2e_start_launcher
+window=$(e2e_wait_window "$E2E_TITLE")
+e2e_act "$window" "resolution=$((${#sizes[@]} + 1))" launch
+e2e_wait_exit
+e2e_expect_game "-no_launcher -width ${sizes[-1]%x*} -height ${sizes[-1]#*x}"
+e2e_expect_prefs "Resolution:${#sizes[@]}"
+
 e2e_finish

@@ -27,7 +27,7 @@ for row in "${cases[@]}"; do
     xdotool keydown Shift_L sleep 5 keyup Shift_L &
     holder=$!
     _e2e_pids+=("$holder")
-    sleep 0.5
+    "$E2E_X_HELPER" wait-key Shift_L || e2e_die "[$name] Shift was not held"
     e2e_start_launcher
     window=$(e2e_wait_window "$E2E_TITLE")
     wait "$holder" || e2e_fail "[$name] xdotool could not hold Shift"
