@@ -3,6 +3,8 @@
 # same for an AddressSanitizer + UndefinedBehaviorSanitizer build:
 #   build/       -DORVEX_WERROR=ON
 #   build-asan/  -DORVEX_WERROR=ON -DORVEX_SANITIZE=ON
+# and last runs each libFuzzer target for ORVEX_FUZZ_SECONDS (default 60; 0
+# skips it) in a clang build, build-fuzz/ (scripts/fuzz.sh).
 # Installs what it needs first. Tests that need an X server start their own.
 # ORVEX_JOBS sets the build and test parallelism (default: all cores).
 # Exits non-zero when anything failed to build or any test failed.
@@ -34,6 +36,11 @@ run_suite() {  # BUILD_DIR CMAKE_OPTION...
 started=$SECONDS
 run_suite build
 run_suite build-asan -DORVEX_SANITIZE=ON
+fuzz_seconds=${ORVEX_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" -gt 0 ]; then
+    echo "==> fuzzing, ${fuzz_seconds} s a target"
+    "$root/scripts/fuzz.sh" "$fuzz_seconds" || failed+=("fuzz")
+fi
 echo "==> total $((SECONDS - started)) s"
 
 if [ ${#failed[@]} -ne 0 ]; then
