@@ -4,6 +4,7 @@
 #include "WindowEvents.h"
 #include "background_pixels.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Return_Button.H>
 
@@ -50,8 +51,22 @@ Fl_Choice* makeChoice(int x, int y, int w, int h, const char* label, const char*
     return choice;
 }
 
+// Return belongs to Launch. A plain group that holds the focus turns an
+// unused Return into a move to its next widget, so once an option had been
+// clicked Return would never reach the Launch button outside the group.
+class OptionsGroup : public Fl_Group {
+public:
+    using Fl_Group::Fl_Group;
+
+    int handle(int event) override {
+        const bool returnKey = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+        if (event == FL_SHORTCUT && returnKey) return 0;
+        return Fl_Group::handle(event);
+    }
+};
+
 void buildOptions() {
-    auto* options = new Fl_Group(0, 0, 602, 331);
+    auto* options = new OptionsGroup(0, 0, 602, 331);
     options->align(FL_ALIGN_TOP_LEFT);
     windowed = makeCheckButton(42, 71, 123, 25, " Windowed", "Enabling may work around some startup issues.");
     vsync = makeCheckButton(42, 109, 88, 25, " VSync", "Performance may slightly improve if disabled.");

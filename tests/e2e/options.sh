@@ -13,6 +13,8 @@ cases=(
     "choices move from the stored item|FPS:1 LaunchFlags:6 RunLauncher:1|fps=2 launch|-no_launcher -20fps|FPS:3 Resolution:0 LaunchFlags:6 RunLauncher:1"
     "Reset restores the defaults|FPS:4 Resolution:1 LaunchFlags:1 RunLauncher:1|reset launch|-no_launcher|$defaults"
     "Return at once launches|FPS:1 LaunchFlags:7 RunLauncher:1|key:Return|-no_launcher -windowed -60fps|FPS:1 Resolution:0 LaunchFlags:7 RunLauncher:1"
+    "Return launches after an option took the focus|-|windowed key:Return|-no_launcher -windowed|FPS:0 Resolution:0 LaunchFlags:7 RunLauncher:1"
+    "Return launches after a choice was used|-|fps=1 key:Return|-no_launcher -60fps|FPS:1 Resolution:0 LaunchFlags:6 RunLauncher:1"
     "launcher switched off|-|show launch|-no_launcher|FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:0"
     "index past the list falls back to Auto|Resolution:2 FPS:9|launch|-no_launcher|FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:1"
 )
