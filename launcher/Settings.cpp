@@ -51,20 +51,19 @@ void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
 
 // The toolkit's reader must never see a file it would crash or hang on.
 // The user store's file is named by the toolkit alone, so it goes unchecked.
-bool storeReadable(const char* prefPath) {
-    if (!prefPath) return true;
-    char file[kPathBytes];
+// Fills `file` with the store's file name when there is one.
+bool storeDamaged(const char* prefPath, char (&file)[kPathBytes]) {
+    if (!prefPath) return false;
     storeFile(prefPath, file);
-    return settingsFileIsReadable(file);
+    return !settingsFileIsReadable(file);
 }
 
 // A damaged file is removed, so that Launch writes a whole new one.
 bool dropDamagedStore(const char* prefPath) {
-    if (storeReadable(prefPath)) return true;
     char file[kPathBytes];
-    storeFile(prefPath, file);
+    if (!storeDamaged(prefPath, file)) return true;
     unlink(file);
-    return storeReadable(prefPath);
+    return !storeDamaged(prefPath, file);
 }
 
 StoredValues valuesOfWidgets() {
@@ -85,7 +84,8 @@ bool holds(Fl_Preferences& store, const char* key, int wanted) {
 // a word, so a fresh store reads the file back: every entry must be there
 // with the value just set.
 bool storeHolds(const StoredValues& wanted) {
-    if (!storeReadable(vrel::SDLGetPrefPath())) return false;
+    char file[kPathBytes];
+    if (storeDamaged(vrel::SDLGetPrefPath(), file)) return false;
     Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
@@ -99,16 +99,15 @@ void readPrefs() {
     int launchFlags = kDefaultLaunchFlags;
     int runLauncher = kDefaultRunLauncher;
 
-    if (storeReadable(vrel::SDLGetPrefPath())) {
+    char file[kPathBytes];
+    if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
+        SDL_Log(kDamagedNotice, file);
+    } else {
         Fl_Preferences store = openStore();
         store.get(kFpsKey, fpsIndex, kDefaultFps);
         store.get(kResolutionKey, resolutionIndex, kDefaultResolution);
         store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
         store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
-    } else {
-        char file[kPathBytes];
-        storeFile(vrel::SDLGetPrefPath(), file);
-        SDL_Log(kDamagedNotice, file);
     }
 
     fps->value(fpsIndex);  // the choice refuses an index that names no item
