@@ -41,8 +41,8 @@ void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
     }
 }
 
-void applyShiftOverride() {
+void applyShowOverride(bool showSwitch) {
     // get_key asks for the keys held now; event_key only knows keys of events
     // already received, and none has arrived before the window is shown.
-    if (Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
+    if (showSwitch || Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
 }

@@ -12,5 +12,6 @@ bool openDisplay();
 // One Resolution item "WxH" per display mode, in list order, after "Auto".
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
 
-// Either Shift key held right now shows the window for this run.
-void applyShiftOverride();
+// Either Shift key held right now, or the -show_launcher switch, shows the
+// window for this run: only the widget changes, Launch stores it.
+void applyShowOverride(bool showSwitch);

@@ -1,5 +1,6 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
+#include "CommandLine.h"
 #include "GameCommand.h"
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
@@ -25,7 +26,7 @@ void runWindowLoop() {
     }
 }
 
-int run() {
+int run(bool showSwitch) {
     if (!openDisplay()) return EXIT_FAILURE;
     Fl_Double_Window* window = build_ui();
     if (!window) return EXIT_SUCCESS;
@@ -34,7 +35,7 @@ int run() {
     scaleForTallDisplay();
     finalize_ui();
     Fl::check();
-    applyShiftOverride();
+    applyShowOverride(showSwitch);
 
     if (!launcher_enabled->value()) return launch_game() ? EXIT_SUCCESS : EXIT_FAILURE;
 
@@ -45,9 +46,15 @@ int run() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (commandLine.action != StartAction::Run) {
+        printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
+        return EXIT_SUCCESS;
+    }
+    logIgnoredArguments(commandLine);
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    const int status = run();
+    const int status = run(commandLine.showLauncher);
     vrel::SDLShutdown();
     return status;
 }

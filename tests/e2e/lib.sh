@@ -165,11 +165,12 @@ e2e_start_xorg_dummy() {  # CONFIG
 # ---- the launcher ------------------------------------------------------------
 
 # Starts the launcher of BUNDLE (the staged one by default) in the background
-# from an unrelated working directory. Sets E2E_LAUNCHER_PID and _LOG.
-e2e_start_launcher() {  # [BUNDLE]
+# from an unrelated working directory, with ARGs on its command line. Sets
+# E2E_LAUNCHER_PID and _LOG.
+e2e_start_launcher() {  # [BUNDLE [ARG...]]
     local bundle=${1:-$E2E_BUNDLE}
     E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$RANDOM.log
-    (cd "$E2E_TMP" && exec "$bundle/Contents/MacOS/launcher") >"$E2E_LAUNCHER_LOG" 2>&1 &
+    (cd "$E2E_TMP" && exec "$bundle/Contents/MacOS/launcher" "${@:2}") >"$E2E_LAUNCHER_LOG" 2>&1 &
     E2E_LAUNCHER_PID=$!
     _e2e_pids+=("$E2E_LAUNCHER_PID")
 }

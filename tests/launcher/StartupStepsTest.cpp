@@ -1,5 +1,5 @@
-// The start-up steps around the window: the display connection and the
-// Shift keys held on the X server.
+// The start-up steps around the window: the display connection, and the
+// Shift keys held on the X server or the switch that show the window.
 #include "LauncherTestSupport.h"
 #include "StartupSteps.h"
 
@@ -61,7 +61,7 @@ TEST(OpenDisplay, ConnectsTheToolkit) {
     EXPECT_GT(Fl::w(), 0) << "the toolkit works on that connection";
 }
 
-using ShiftOverride = WindowTest;
+using ShowOverride = WindowTest;
 
 // Keys pressed on the X server itself, as a user holding them would.
 void setKey(KeySym key, bool down) {
@@ -69,26 +69,30 @@ void setKey(KeySym key, bool down) {
     XSync(fl_display, False);
 }
 
-TEST_F(ShiftOverride, EitherShiftKeyHeldShowsTheWindow) {
+TEST_F(ShowOverride, EitherShiftKeyHeldOrTheSwitchShowsTheWindow) {
     ASSERT_NE(fl_display, nullptr);
     int major = 0, minor = 0, event = 0, error = 0;
     ASSERT_TRUE(XTestQueryExtension(fl_display, &event, &error, &major, &minor));
     struct Row {
         const char* name;
         std::optional<KeySym> held;
+        bool showSwitch;
         bool enabled;
     };
     const Row rows[] = {
-        {"no key", std::nullopt, false},
-        {"left Shift", XK_Shift_L, true},
-        {"right Shift", XK_Shift_R, true},
-        {"another modifier", XK_Control_L, false},
+        {"no key", std::nullopt, false, false},
+        {"left Shift", XK_Shift_L, false, true},
+        {"right Shift", XK_Shift_R, false, true},
+        {"another modifier", XK_Control_L, false, false},
+        {"the switch, no key", std::nullopt, true, true},
+        {"the switch and left Shift", XK_Shift_L, true, true},
+        {"the switch and another modifier", XK_Control_L, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         launcher_enabled->value(0);
         if (row.held) setKey(*row.held, true);
-        applyShiftOverride();
+        applyShowOverride(row.showSwitch);
         if (row.held) setKey(*row.held, false);
         EXPECT_EQ(launcher_enabled->value() != 0, row.enabled);
     }

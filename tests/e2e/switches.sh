@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The launcher's switches, on the staged bundle: -show_launcher brings back a
+# window the settings switch off; -h, --help and --version print and end at
+# once, before anything starts; any other argument changes nothing but a log
+# line.
+source "$(dirname "$0")/lib.sh"
+: "${ORVEX_VERSION:?ORVEX_VERSION must hold the product version}"
+
+off_store="FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:0"
+off_args="-no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080"
+
+e2e_start_xvfb 1920x1080
+
+# ---- -show_launcher ----------------------------------------------------------
+# name | arguments | action | game arguments (- for no game) | RunLauncher afterwards
+show_cases=(
+    "-show_launcher, then Launch|-show_launcher|launch|$off_args|1"
+    "-show_launcher, then Escape|-show_launcher|key:Escape|-|0"
+    "the Finder's argument before it|-psn_0_12345 -show_launcher|launch|$off_args|1"
+)
+n=0
+for row in "${show_cases[@]}"; do
+    IFS='|' read -r name arguments action args run_launcher <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "show$n"
+    e2e_store_prefs $off_store
+    cp "$PREFS" "$E2E_TMP/prefs-before"
+
+    e2e_start_launcher "$E2E_BUNDLE" $arguments
+    window=$(e2e_wait_window "$E2E_TITLE")
+    e2e_act "$window" "$action"
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    if [ "$args" = - ]; then
+        e2e_expect_no_game
+        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+    else
+        e2e_expect_game "$args"  # once, with the stored choices
+        e2e_expect_prefs FPS:2 Resolution:1 LaunchFlags:1 "RunLauncher:$run_launcher"
+    fi
+done
+
+# ---- -h, --help, --version ---------------------------------------------------
+# Every file under the user's data folder, and the settings' bytes.
+data_state() {
+    [ -d "$XDG_DATA_HOME" ] && find "$XDG_DATA_HOME" | sort
+    [ -f "$PREFS" ] && cat "$PREFS"
+    return 0
+}
+
+help_lines=("-show_launcher" "-h, --help" "--version" "Shift" "Orvex/launcher/launcher.prefs")
+# name | arguments | settings before (none: a new user) | what stdout must hold
+info_cases=(
+    "-h|-h|off|help"
+    "--help|--help|off|help"
+    "--help, new user|--help|none|help"
+    "--help after -show_launcher|-show_launcher --help|off|help"
+    "--version|--version|off|version"
+    "--version, new user|--version|none|version"
+)
+n=0
+for row in "${info_cases[@]}"; do
+    IFS='|' read -r name arguments store expected <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "info$n"
+    if [ "$store" = off ]; then e2e_store_prefs $off_store; fi
+    data_before=$(data_state)
+
+    e2e_watch_windows
+    status=0
+    (cd "$E2E_TMP" && exec timeout 20 "$E2E_BUNDLE/Contents/MacOS/launcher" $arguments) \
+        >"$E2E_TMP/info$n.out" 2>"$E2E_TMP/info$n.err" || status=$?
+    e2e_expect_eq "[$name] exit status" 0 "$status"
+    e2e_expect_eq "[$name] standard error (no log line: SDL was not started)" "" "$(cat "$E2E_TMP/info$n.err")"
+    if [ "$expected" = help ]; then
+        for line in "${help_lines[@]}"; do
+            grep -qF -- "$line" "$E2E_TMP/info$n.out" || e2e_fail "[$name] the usage does not name [$line]"
+        done
+    else
+        e2e_expect_eq "[$name] output" "Orvex Launcher $ORVEX_VERSION" "$(cat "$E2E_TMP/info$n.out")"
+    fi
+    e2e_expect_no_game
+    e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
+    e2e_expect_eq "[$name] files under the data folder and the settings" "$data_before" "$(data_state)"
+done
+
+# ---- arguments that are not the launcher's -----------------------------------
+# name | arguments | settings | action (- when no window) | game arguments
+ignored_cases=(
+    "the Finder's argument, launcher off|-psn_0_12345|$off_store|-|$off_args"
+    "two unknown arguments, window on|--fullscreen -width|FPS:1 LaunchFlags:6 RunLauncher:1|launch|-no_launcher -60fps"
+)
+n=0
+for row in "${ignored_cases[@]}"; do
+    IFS='|' read -r name arguments stored action args <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "ignored$n"
+    e2e_store_prefs $stored
+    cp "$PREFS" "$E2E_TMP/prefs-before"
+
+    e2e_watch_windows
+    e2e_start_launcher "$E2E_BUNDLE" $arguments
+    if [ "$action" != - ]; then
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_act "$window" "$action"
+    fi
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    e2e_expect_game "$args"
+    for argument in $arguments; do
+        e2e_expect_eq "[$name] log lines naming $argument" 1 \
+            "$(grep -cF -- "Ignoring the argument [$argument]" "$E2E_LAUNCHER_LOG")"
+    done
+    if [ "$action" = - ]; then
+        e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
+        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+    else
+        e2e_expect_prefs FPS:1 Resolution:0 LaunchFlags:6 RunLauncher:1
+    fi
+done
+e2e_finish
