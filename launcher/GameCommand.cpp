@@ -1,5 +1,7 @@
 #include "GameCommand.h"
 
+#include "GameSpawn.h"
+#include "GameWords.h"
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 
@@ -29,6 +31,9 @@ constexpr char kNotInBaseMessage[] =
     "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
 constexpr char kNotExecutableMessage[] =
     "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%s]: %s";
+constexpr char kRefusedMessage[] =
+    "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
 constexpr char kUnknownPath[] = "(unknown)";
 
 void appendSizeFlag(const SDL_DisplayMode& mode, char (&arguments)[kCommandBytes]) {
@@ -65,9 +70,13 @@ const char* orUnknown(const char* path) {
     return path ? path : kUnknownPath;
 }
 
+void formatGameFullPath(const LaunchPlace& place, char (&gameFullPath)[kCommandBytes]) {
+    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", orUnknown(place.workingDirectory), place.gamePath);
+}
+
 void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     char gameFullPath[kCommandBytes] = {};
-    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", orUnknown(place.workingDirectory), place.gamePath);
+    formatGameFullPath(place, gameFullPath);
 
     fl_message_title(kErrorTitle);  // the toolkit forgets the title after one box
     if (block == LaunchBlock::NotInBaseDirectory) {
@@ -78,6 +87,15 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
         fl_alert(kNotExecutableMessage, gameFullPath);
     }
+}
+
+void reportRefusal(const LaunchPlace& place, int reason) {
+    char gameFullPath[kCommandBytes] = {};
+    formatGameFullPath(place, gameFullPath);
+    const char* reasonText = std::strerror(reason);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
+    fl_message_title(kErrorTitle);
+    fl_alert(kRefusedMessage, gameFullPath, reasonText);
 }
 
 }  // namespace
@@ -118,7 +136,7 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
     return LaunchBlock::None;
 }
 
-bool launch_game() {
+bool start_game(pid_t& game) {
     const LaunchPlace place;
     const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
     if (block != LaunchBlock::None) {
@@ -127,6 +145,15 @@ bool launch_game() {
     }
     char command[kCommandBytes];
     formatGameCommand(gameOptionsFromWidgets(), vrel::g_displayModes, command);
-    [[maybe_unused]] const int ignored = std::system(command);  // the shell returns at once: "&"
+    GameWords words(command);
+    if (const int reason = spawnDetached(words.argv(), game)) {
+        reportRefusal(place, reason);
+        return false;
+    }
     return true;
+}
+
+bool launch_game() {
+    pid_t game = 0;
+    return start_game(game);
 }

@@ -1,7 +1,9 @@
-// The shell command that starts the game, and the checks made before it runs.
+// The game command: its text, the documented form in which a shell would run
+// it; the checks made before it runs; and the start itself.
 #pragma once
 
 #include <SDL.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <vector>
@@ -31,7 +33,11 @@ enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
 // Both directories as real paths (null when they could not be resolved).
 LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable);
 
-// Starts the game in the background through the shell. When it cannot be
-// started (see LaunchBlock) it logs the reason, tells the user in a message
-// box and answers false; the command is not run then.
+// Starts the game with the words of the command text, without a shell, and
+// answers true with its process in `game`. When it cannot be started (see
+// LaunchBlock), or the system refuses to run the program, it logs the reason,
+// tells the user in a message box and answers false.
+bool start_game(pid_t& game);
+
+// start_game for callers that do not follow the game.
 bool launch_game();

@@ -1,6 +1,8 @@
-// The game's command line: the flags each choice adds, and that nothing but
-// fixed flags and integers can reach the shell.
+// The game's command line: the flags each choice adds, the words the program
+// is handed for them, and that nothing but fixed flags and integers can reach
+// the shell.
 #include "GameCommand.h"
+#include "GameWords.h"
 #include "LauncherTestSupport.h"
 #include "Settings.h"
 #include "StartupSteps.h"
@@ -17,6 +19,17 @@ std::string commandFor(const GameOptions& options, const std::vector<SDL_Display
     char command[kCommandBytes];
     formatGameCommand(options, modes, command);
     return command;
+}
+
+// The program's words joined by "|", so a blank inside a word would show.
+std::string wordsFor(const GameOptions& options, const std::vector<SDL_DisplayMode>& modes) {
+    char command[kCommandBytes];
+    formatGameCommand(options, modes, command);
+    GameWords words(command);
+    std::string joined;
+    for (std::size_t i = 0; i < words.count(); ++i) joined += (i ? "|" : "") + std::string(words.word(i));
+    EXPECT_EQ(words.argv()[words.count()], nullptr) << "the vector ends after its last word";
+    return joined;
 }
 
 struct WidgetChoices {
@@ -39,29 +52,44 @@ TEST_F(GameCommandFromWidgets, Table) {
         const char* name;
         WidgetChoices choices;
         const char* command;
+        const char* words;
     };
     const Row rows[] = {
-        {"defaults", {false, true, true, 0, 0}, "../MacOS/Orvex -no_launcher &"},
+        {"defaults", {false, true, true, 0, 0}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
         {"everything", {true, false, false, 2, 2},
-         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080 &"},
-        {"windowed alone", {true, true, true, 0, 0}, "../MacOS/Orvex -no_launcher -windowed &"},
-        {"vsync off alone", {false, false, true, 0, 0}, "../MacOS/Orvex -no_launcher -no_vsync &"},
-        {"post off alone", {false, true, false, 0, 0}, "../MacOS/Orvex -no_launcher -no_post &"},
-        {"60 fps", {false, true, true, 1, 0}, "../MacOS/Orvex -no_launcher -60fps &"},
-        {"20 fps", {false, true, true, 3, 0}, "../MacOS/Orvex -no_launcher -20fps &"},
-        {"15 fps", {false, true, true, 4, 0}, "../MacOS/Orvex -no_launcher -15fps &"},
-        {"no fps item", {false, true, true, -1, 0}, "../MacOS/Orvex -no_launcher &"},
-        {"item 1 is the first mode", {false, true, true, 0, 1}, "../MacOS/Orvex -no_launcher -width 2560 -height 1440 &"},
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080 &",
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-30fps|-width|1920|-height|1080"},
+        {"windowed alone", {true, true, true, 0, 0}, "../MacOS/Orvex -no_launcher -windowed &",
+         "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"vsync off alone", {false, false, true, 0, 0}, "../MacOS/Orvex -no_launcher -no_vsync &",
+         "../MacOS/Orvex|-no_launcher|-no_vsync"},
+        {"post off alone", {false, true, false, 0, 0}, "../MacOS/Orvex -no_launcher -no_post &",
+         "../MacOS/Orvex|-no_launcher|-no_post"},
+        {"60 fps", {false, true, true, 1, 0}, "../MacOS/Orvex -no_launcher -60fps &",
+         "../MacOS/Orvex|-no_launcher|-60fps"},
+        {"20 fps", {false, true, true, 3, 0}, "../MacOS/Orvex -no_launcher -20fps &",
+         "../MacOS/Orvex|-no_launcher|-20fps"},
+        {"15 fps", {false, true, true, 4, 0}, "../MacOS/Orvex -no_launcher -15fps &",
+         "../MacOS/Orvex|-no_launcher|-15fps"},
+        {"no fps item", {false, true, true, -1, 0}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
+        {"item 1 is the first mode", {false, true, true, 0, 1}, "../MacOS/Orvex -no_launcher -width 2560 -height 1440 &",
+         "../MacOS/Orvex|-no_launcher|-width|2560|-height|1440"},
         {"the last item is the last mode", {false, true, true, 0, 3},
-         "../MacOS/Orvex -no_launcher -width 1280 -height 720 &"},
-        {"no resolution item", {false, true, true, 0, -1}, "../MacOS/Orvex -no_launcher &"},
+         "../MacOS/Orvex -no_launcher -width 1280 -height 720 &",
+         "../MacOS/Orvex|-no_launcher|-width|1280|-height|720"},
+        {"no resolution item", {false, true, true, 0, -1}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
         {"flags keep their order", {true, false, false, 4, 3},
-         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -15fps -width 1280 -height 720 &"},
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -15fps -width 1280 -height 720 &",
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-15fps|-width|1280|-height|720"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         setWidgets(row.choices);
         EXPECT_EQ(commandFor(gameOptionsFromWidgets(), modes), row.command);
+        EXPECT_EQ(wordsFor(gameOptionsFromWidgets(), modes), row.words);
     }
 }
 
@@ -72,17 +100,49 @@ TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
         int item;
         std::vector<SDL_DisplayMode> modes;
         const char* command;
+        const char* words;
     };
     const Row rows[] = {
-        {"one past the list", 2, modes, "../MacOS/Orvex -no_launcher &"},
-        {"far past the list", 1000, modes, "../MacOS/Orvex -no_launcher &"},
-        {"empty list", 1, {}, "../MacOS/Orvex -no_launcher &"},
-        {"below -1", -5, modes, "../MacOS/Orvex -no_launcher &"},
-        {"the one mode", 1, modes, "../MacOS/Orvex -no_launcher -width 1920 -height 1080 &"},
+        {"one past the list", 2, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"far past the list", 1000, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"empty list", 1, {}, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"below -1", -5, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"the one mode", 1, modes, "../MacOS/Orvex -no_launcher -width 1920 -height 1080 &",
+         "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(commandFor(GameOptions{false, true, true, 0, "Auto", row.item}, row.modes), row.command);
+        const GameOptions options{false, true, true, 0, "Auto", row.item};
+        EXPECT_EQ(commandFor(options, row.modes), row.command);
+        EXPECT_EQ(wordsFor(options, row.modes), row.words);
+    }
+}
+
+// The shell's word splitting of any text that could reach it, cut ones too.
+TEST(GameWordsOfText, Table) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"the marker is the shell's", "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"cut before the marker", "../MacOS/Orvex -no_launcher -windowed", "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"blanks in a row are one", "  ../MacOS/Orvex   -no_post  &  ", "../MacOS/Orvex|-no_post"},
+        {"only the last & is the marker", "a & b &", "a|&|b"},
+        {"empty text", "", ""},
+        {"the marker alone", "&", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char text[kCommandBytes] = {};
+        SDL_strlcpy(text, row.text, sizeof text);
+        GameWords words(text);
+        std::string joined;
+        for (std::size_t i = 0; i < words.count(); ++i) joined += (i ? "|" : "") + std::string(words.word(i));
+        EXPECT_EQ(joined, row.words);
+        EXPECT_EQ(words.argv()[words.count()], nullptr);
+        EXPECT_STREQ(words.program(), words.count() ? words.word(0) : "");
     }
 }
 

@@ -7,8 +7,11 @@
 #include "WindowEvents.h"
 
 #include <FL/Fl.H>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 
 namespace launchertest {
@@ -71,6 +74,32 @@ TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
     EXPECT_EQ(box.boxesSeen(), 0);
 }
 
+// Each word on a line of its own, so words that a shell would have split or
+// joined differently show; then where its input comes from; then it stays.
+TEST_F(StagedBundle, HandsTheProgramItsWordsInASessionOfItsOwn) {
+    writeText(game(),
+              "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\" \"$(pwd -P)\" \"$(readlink /proc/$$/fd/0)\"; } > \"$0.tmp\""
+              " && mv \"$0.tmp\" \"$0.out\"\nexec sleep 60\n");
+    windowed->value(1);
+    vsync->value(0);
+    post_process->value(0);
+    fps->value(2);
+
+    pid_t started = 0;
+    ASSERT_TRUE(start_game(started));
+    ASSERT_GT(started, 0);
+    const bool recorded = waitForFile(gameOutput(), 5000);
+    EXPECT_EQ(getsid(started), started) << "the game leads a session of its own";
+    EXPECT_NE(getsid(started), getsid(0));
+    EXPECT_EQ(getpgid(started), started);
+    kill(started, SIGKILL);
+    EXPECT_EQ(waitpid(started, nullptr, 0), started) << "the launcher's own child, not a shell's";
+
+    ASSERT_TRUE(recorded) << "the game never ran";
+    EXPECT_EQ(readText(gameOutput()),
+              "5\n-no_launcher\n-windowed\n-no_vsync\n-no_post\n-30fps\n" + resources().string() + "\n/dev/null\n");
+}
+
 TEST_F(StagedBundle, RefusedLaunches) {
     const fs::path elsewhere = contents_ / "Elsewhere";  // ../MacOS/Orvex would resolve from here too
     const std::string gameSeen = resources().string() + "/../MacOS/Orvex";
@@ -79,6 +108,9 @@ TEST_F(StagedBundle, RefusedLaunches) {
         std::function<void()> breakIt;
         std::string log;
         std::string shown;
+    };
+    auto refused = [&](int reason) {
+        return "Cannot start Orvex: the system refused to run [" + gameSeen + "]: " + std::strerror(reason);
     };
     const Row rows[] = {
         {"game missing", [&] { fs::remove(game()); },
@@ -94,9 +126,19 @@ TEST_F(StagedBundle, RefusedLaunches) {
          "Cannot start Orvex: the working directory [" + elsewhere.string() + "] is not the base directory [" +
              resources().string() + "]",
          resources().string()},
+        {"no program for this machine", [&] { writeText(game(), std::string("\x7f" "ELF\x02\x01\x01", 7) + "odd"); },
+         refused(ENOEXEC), std::strerror(ENOEXEC)},
+        {"interpreter missing", [&] { writeText(game(), "#!/nonexistent/orvex-interpreter\n"); },
+         refused(ENOENT), std::strerror(ENOENT)},
+        {"a folder, which passes the execute check", [&] {
+             fs::remove(game());
+             fs::create_directory(game());
+         },
+         refused(EACCES), std::strerror(EACCES)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        fs::remove_all(game());
         stage();
         row.breakIt();
         LogCapture log;

@@ -1,8 +1,10 @@
 // The game command over every combination of its inputs, fixed lists rather
 // than random ones: whatever the options, the stored indexes and the display
 // modes, the shell gets "../MacOS/Orvex -no_launcher", then only the known
-// flags in their order, then " &"; plain words within 259 characters.
+// flags in their order, then " &"; plain words within 259 characters; and the
+// program is handed exactly those flags, word for word.
 #include "GameCommand.h"
+#include "GameWords.h"
 #include "LauncherWindow.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,18 @@ std::string checkCommand(const std::string& command, const GameOptions& options,
     return "";
 }
 
+// The program is handed the program and -no_launcher, then exactly the flags
+// the options call for, each as one word.
+std::string checkProgramWords(const char (&command)[kCommandBytes], const GameOptions& options,
+                              const ModeList& list) {
+    GameWords words(command);
+    std::vector<std::string> expected = {"../MacOS/Orvex", "-no_launcher"};
+    for (const std::string& flag : expectedFlags(options, list.modes)) expected.push_back(flag);
+    const std::vector<std::string> handed(words.argv(), words.argv() + words.count());
+    if (words.argv()[words.count()] != nullptr) return "the word vector does not end";
+    return handed == expected ? "" : "the program's words differ from what the options call for";
+}
+
 TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
     const std::vector<FpsReading> readings = fpsReadings();
     long combinations = 0;
@@ -181,7 +195,8 @@ TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
                     std::memset(command, 'x', sizeof command);
                     formatGameCommand(options, list.modes, command);
                     ++combinations;
-                    const std::string fault = checkCommand(command, options, list);
+                    std::string fault = checkCommand(command, options, list);
+                    if (fault.empty()) fault = checkProgramWords(command, options, list);
                     if (fault.empty()) continue;
                     if (++failures <= 10)
                         ADD_FAILURE() << fault << "\n  command: " << command << "\n  inputs: " << describe(options, list);
