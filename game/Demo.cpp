@@ -153,6 +153,12 @@ int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
 int runDemo(int argc, char** argv) {
     const GameFlags flags = parseGameFlags(argc, argv);
     vrel::SDLInit("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
+    if (vrel::SDLDisplayMissing()) {
+        // A window on a driver that shows nothing would run unseen until killed.
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "There is no display to show the game on.");
+        vrel::SDLShutdown();
+        return 1;
+    }
     vrel::SDLControllerInit();
     for (int index : flags.ignored) SDL_Log("Ignoring the argument [%s]", argv[index]);
 

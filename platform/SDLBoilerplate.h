@@ -44,6 +44,10 @@ using EventFilter = bool (*)(const SDL_Event& event);
 void SDLInit(const char* organisation, const char* application, Uint32 flags);
 void SDLShutdown();
 const char* SDLGetPrefPath();
+// True when SDL's video runs on a driver that shows nothing (offscreen, dummy)
+// although SDL_VIDEODRIVER did not ask for it: no display answered. Start-up
+// logs it once; a program that needs a screen ends instead.
+bool SDLDisplayMissing();
 
 // Events
 void SDLPumpEvents(EventFilter filter);

@@ -30,12 +30,49 @@ void enterBaseDirectory() {
     SDL_free(basePath);
 }
 
+// SDL falls back to these when no display answers (DISPLAY unset, naming no
+// server, or the server dropping the connection); they show nothing.
+constexpr const char* kDriversShowingNothing[] = {"offscreen", "dummy"};
+constexpr const char* kDisplayMissingText = "No display answered: SDL runs on its [%s] video driver, which shows nothing";
+
+// SDL_VIDEODRIVER may list several drivers, separated by commas; SDL compares
+// the names without regard to case.
+bool driverAskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const size_t length = SDL_strlen(driver);
+    while (asked && *asked) {
+        const char* end = SDL_strchr(asked, ',');
+        const size_t itemLength = end ? static_cast<size_t>(end - asked) : SDL_strlen(asked);
+        if (itemLength == length && SDL_strncasecmp(asked, driver, length) == 0) return true;
+        asked = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+bool showsNothing(const char* driver) {
+    for (const char* name : kDriversShowingNothing) {
+        if (SDL_strcasecmp(driver, name) == 0) return true;
+    }
+    return false;
+}
+
+void reportMissingDisplay() {
+    if (SDLDisplayMissing())
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kDisplayMissingText, SDL_GetCurrentVideoDriver());
+}
+
 }  // namespace
+
+bool SDLDisplayMissing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && showsNothing(driver) && !driverAskedFor(driver);
+}
 
 void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     SDL_ClearError();
     setStartupHints();
     if (SDL_Init(flags) == -1) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL failed to Init due to: %s", SDL_GetError());
+    reportMissingDisplay();
     keepFullscreenOnMultipleDisplays();
     enterBaseDirectory();
     if (organisation && application) g_prefPath = SDL_GetPrefPath(organisation, application);

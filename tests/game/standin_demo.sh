@@ -86,6 +86,28 @@ fi
 wait_exit
 expect_eq "exit status with bad flags" 0 "$status"
 
+# Without a display SDL would fall back to a driver that shows nothing; the
+# demo says so and ends with status 1 instead of running unseen.
+# name | DISPLAY ("-" leaves it unset)
+no_display_cases=(
+    "DISPLAY unset|-"
+    "DISPLAY names no server|:99999"
+)
+for row in "${no_display_cases[@]}"; do
+    IFS='|' read -r name display <<<"$row"
+    rm -f "$XDG_DATA_HOME/Orvex/game/demo/last_run"
+    if [ "$display" = - ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$orvex" -no_launcher -windowed >"$tmp/out.log" 2>&1
+    else
+        env -u WAYLAND_DISPLAY DISPLAY="$display" timeout 20 "$orvex" -no_launcher -windowed >"$tmp/out.log" 2>&1
+    fi
+    status=$?
+    [ "$status" -ne 124 ] || fail "[$name] the demo did not end"
+    expect_eq "[$name] exit status" 1 "$status"
+    grep -q "There is no display to show the game on." "$tmp/out.log" || fail "[$name] no message: $(cat "$tmp/out.log")"
+    [ ! -e "$XDG_DATA_HOME/Orvex/game/demo/last_run" ] || fail "[$name] the demo marked a run it did not make"
+done
+
 # The recording role: two lines appended, no window, at once.
 log=$tmp/standin.log
 echo "earlier line" >"$log"

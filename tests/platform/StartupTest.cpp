@@ -141,3 +141,73 @@ TEST_F(StartupTest, ActiveModeIndexFollowsTheGameWindowSize) {
 }
 
 }  // namespace
+
+// Sets an environment variable for one scope (nullptr: unset) and puts the
+// old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (hadOld_) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// Without an X server SDL falls back to its offscreen driver on its own; that
+// is only a fault when nobody asked for it.
+TEST_F(StartupTest, ReportsAVideoDriverThatShowsNothingOnlyWhenNotAskedFor) {
+    struct Row {
+        const char* name;
+        const char* videoDriver;  // nullptr: unset
+        const char* display;      // nullptr: unset
+        bool missing;
+    };
+    const Row rows[] = {
+        {"no driver asked, DISPLAY unset", nullptr, nullptr, true},
+        {"no driver asked, DISPLAY names no server", nullptr, ":99999", true},
+        {"empty request, DISPLAY unset", "", nullptr, true},
+        {"dummy asked", "dummy", nullptr, false},
+        {"offscreen asked", "offscreen", nullptr, false},
+        {"offscreen asked in capitals", "OFFSCREEN", nullptr, false},
+        {"offscreen asked after x11", "x11,offscreen", nullptr, false},
+    };
+    const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedEnv driver("SDL_VIDEODRIVER", row.videoDriver);
+        const ScopedEnv display("DISPLAY", row.display);
+        log_.clear();
+
+        vrel::SDLInit(nullptr, nullptr, SDL_INIT_VIDEO);
+        const char* current = SDL_GetCurrentVideoDriver();
+        const std::string used = current ? current : "<none>";
+        if (row.missing && used != "offscreen" && used != "dummy") {
+            vrel::SDLShutdown();
+            GTEST_SKIP() << "SDL found the video driver [" << used << "] without an X server";
+        }
+        const std::string report = "No display answered: SDL runs on its [" + used + "] video driver, which shows nothing";
+
+        EXPECT_EQ(vrel::SDLDisplayMissing(), row.missing) << "driver " << used;
+        EXPECT_EQ(log_.count(report), row.missing ? 1 : 0) << "driver " << used;
+        EXPECT_EQ(log_.lines().size(), row.missing ? 1u : 0u);
+        vrel::SDLShutdown();
+        EXPECT_FALSE(vrel::SDLDisplayMissing()) << "SDL's video is down";
+    }
+}
