@@ -1,42 +1,66 @@
 #!/usr/bin/env bash
 # Builds the project into build/ and runs the staged launcher,
 # build/Orvex.app/Contents/MacOS/launcher. Installs what it needs first.
-# Without a reachable display it runs the launcher on a private Xvfb instead,
-# saves a screenshot of its window to build/launcher-screenshot.png, closes it
-# and ends.
+# Without a reachable display it shows the launcher's window on a private Xvfb
+# instead, saves a screenshot of it to build/launcher-screenshot.png, closes it
+# and ends; the game is never started there.
+# ORVEX_BUILD_DIR names another build folder; ORVEX_JOBS sets the parallelism.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
+build=${ORVEX_BUILD_DIR:-$root/build}
 launcher=$build/Orvex.app/Contents/MacOS/launcher
 title="Orvex Launcher"
+log=$build/run-build.log
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build"
-cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}" --target launcher Orvex
+
+echo "Building the launcher and the game into $build ..."
+mkdir -p "$build"
+if ! { cmake -S "$root" -B "$build" &&
+       cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}" --target launcher Orvex; } >"$log" 2>&1; then
+    echo "The build failed; its output is in $log. The last lines:" >&2
+    tail -n 15 "$log" >&2
+    exit 1
+fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    echo "Starting $launcher"
     exec "$launcher" "$@"
 fi
 
-echo "No display reachable (DISPLAY='${DISPLAY:-}'): running the launcher on a private Xvfb."
+# No display: nobody could use the window or the game here. The launcher runs
+# with settings of its own in a temporary folder (it neither reads the user's,
+# which may switch the window off, nor writes any), in a process group of its
+# own, so whatever it might start ends with it.
+echo "No display reachable (DISPLAY='${DISPLAY:-}'): showing the launcher on a private Xvfb."
 work=$(mktemp -d)
-xvfb_pid= launcher_pid=
+xvfb_pid= launcher_pid= launcher_group=
 cleanup() {
-    [ -z "$launcher_pid" ] || kill "$launcher_pid" 2>/dev/null || true
+    if [ -n "$launcher_pid" ]; then
+        kill -TERM "$launcher_pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 "$launcher_pid" 2>/dev/null || break; sleep 0.1; done
+    fi
+    [ -z "$launcher_group" ] || kill -KILL -- "-$launcher_group" 2>/dev/null || true
+    [ -z "$launcher_pid" ] || wait "$launcher_pid" 2>/dev/null || true
     [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display
 
-"$launcher" "$@" &
+mkdir -p "$work/home" "$work/data"
+export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+setsid "$launcher" -show_launcher "$@" >"$work/launcher.log" 2>&1 &
 launcher_pid=$!
+launcher_group=$launcher_pid  # setsid made the launcher the leader of its group
 
 window=
 for _ in $(seq 100); do
@@ -46,13 +70,13 @@ for _ in $(seq 100); do
         status=0
         wait "$launcher_pid" || status=$?
         launcher_pid=
-        echo "The launcher ended (status $status) without showing its window: with Show Launcher on"
-        echo "Startup off it starts the game at once. Hold Shift while it starts to see the window."
-        exit "$status"
+        echo "The launcher ended (status $status) without showing its window. Its output:" >&2
+        cat "$work/launcher.log" >&2
+        exit $((status == 0 ? 1 : status))
     fi
     sleep 0.1
 done
-[ -n "$window" ] || { echo "The launcher window did not appear." >&2; exit 1; }
+[ -n "$window" ] || { echo "The launcher window did not appear." >&2; cat "$work/launcher.log" >&2; exit 1; }
 
 sleep 0.5  # let the first frame finish drawing
 shot=$build/launcher-screenshot.png
