@@ -2,10 +2,15 @@
 // when it reached a point a user notices:
 //   bench_probe map TITLE -- COMMAND...   a window titled TITLE is mapped
 //   bench_probe file PATH -- COMMAND...   PATH exists and is not empty
+//   bench_probe term TITLE DELAY_MS -- COMMAND...
+//                                         DELAY_MS after the window titled TITLE
+//                                         is mapped, SIGTERM; then the time from
+//                                         the signal to the program's end
 // Prints "<pid> <milliseconds>" and leaves the program running, its output sent
 // to the probe's standard error so that a caller reading the probe's output is
 // not held by it. Exits 1 when the point is not reached within 30 seconds or
-// (for map) the program ends first.
+// (for map) the program ends first. For term it prints "<milliseconds>
+// <exit status>" and waits for the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/stat.h>
@@ -13,7 +18,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -50,11 +57,12 @@ bool titled(Display* display, Window window, const char* title) {
     return match;
 }
 
-int waitForMap(const char* title, char** command) {
+// The program's pid once its window is mapped, -1 when it never is.
+pid_t startAndWaitForMap(const char* title, char** command, double* mappedAfterMs) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "bench_probe: no display\n");
-        return 1;
+        return -1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
@@ -65,15 +73,39 @@ int waitForMap(const char* title, char** command) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MapNotify && titled(display, event.xmap.window, title)) {
-                std::printf("%d %.1f\n", pid, millisecondsSince(started));
-                return 0;
+                *mappedAfterMs = millisecondsSince(started);
+                XCloseDisplay(display);
+                return pid;
             }
         }
         if (ended(pid)) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    XCloseDisplay(display);
     std::fprintf(stderr, "bench_probe: no window \"%s\" was mapped\n", title);
-    return 1;
+    return -1;
+}
+
+int waitForMap(const char* title, char** command) {
+    double ms = 0;
+    const pid_t pid = startAndWaitForMap(title, command, &ms);
+    if (pid < 0) return 1;
+    std::printf("%d %.1f\n", pid, ms);
+    return 0;
+}
+
+int timeTermination(const char* title, int delayMs, char** command) {
+    double ms = 0;
+    const pid_t pid = startAndWaitForMap(title, command, &ms);
+    if (pid < 0) return 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    const Clock::time_point sent = Clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double took = millisecondsSince(sent);
+    std::printf("%.2f %d\n", took, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return 0;
 }
 
 bool written(const char* path) {
@@ -101,11 +133,14 @@ int waitForFile(const char* path, char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "term" && argc >= 6 && std::strcmp(argv[4], "--") == 0)
+        return timeTermination(argv[2], std::atoi(argv[3]), argv + 5);
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND... | term TITLE DELAY_MS -- COMMAND...\n",
+                     argv[0]);
         return 2;
     }
-    const std::string mode = argv[1];
     if (mode == "map") return waitForMap(argv[2], argv + 4);
     if (mode == "file") return waitForFile(argv[2], argv + 4);
     std::fprintf(stderr, "bench_probe: unknown mode %s\n", mode.c_str());

@@ -6,14 +6,18 @@
 # launcher / baseline:
 #   start to window mapped (median of several runs)
 #   start to the game running on the direct-launch path (median)
-#   CPU used by the open, idle window over 10 s
+#   CPU used by the open, idle window over 10 s, and its wake-ups a second
+#   (context switches of all its threads)
 #   peak memory (VmHWM) with the window open
+#   SIGTERM to exit with the window open (median and worst of SIGTERM_RUNS,
+#   default 20, each sent at a seeded random moment after the window maps)
 # The launcher keeps its settings in a temporary folder, never in your home.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
 runs=${BENCH_RUNS:-7}
+term_runs=${SIGTERM_RUNS:-20}
 idle_seconds=10
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
@@ -89,21 +93,44 @@ wait_gone() { for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; slee
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# CPU share of one core while the window sits idle, and the peak memory.
-idle_and_memory() {  # TITLE COMMAND...  -> "cpu_percent vmhwm_kib"
-    local title=$1 out pid before after hwm
+# Every time one of the program's threads went to sleep or was put aside.
+switches() { cat "/proc/$1"/task/*/status | awk '/ctxt_switches:/ {n += $2} END {print n}'; }
+
+# CPU share of one core and wake-ups a second while the window sits idle,
+# and the peak memory.
+idle_and_memory() {  # TITLE COMMAND...  -> "cpu_percent wakeups_per_second vmhwm_kib"
+    local title=$1 out pid before after woke_before woke_after hwm
     shift
     fresh_data on
     out=$("$probe" map "$title" -- "$@" 2>>"$work/programs.log")
     pid=${out% *}
     sleep 1
     before=$(ticks "$pid")
+    woke_before=$(switches "$pid")
     sleep "$idle_seconds"
     after=$(ticks "$pid")
+    woke_after=$(switches "$pid")
     hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
     stop "$pid"
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$idle_seconds" -v m="$hwm" \
-        'BEGIN {printf "%.1f %d\n", 100 * t / hz / s, m}'
+        -v w=$((woke_after - woke_before)) 'BEGIN {printf "%.1f %.1f %d\n", 100 * t / hz / s, w / s, m}'
+}
+
+# SIGTERM to exit, TERM_RUNS times, each 0.1 to 1 s after the window maps;
+# prints "median worst" in ms. A run that does not exit 0 stops the benchmark.
+term_latency() {  # TITLE COMMAND...
+    local title=$1 i delay out
+    shift
+    RANDOM=8
+    for ((i = 0; i < term_runs; i++)); do
+        fresh_data on
+        delay=$((100 + RANDOM % 900))
+        out=$("$probe" term "$title" "$delay" -- "$@" 2>>"$work/programs.log")
+        [ "${out#* }" = 0 ] || { echo "$title: exit status ${out#* } after SIGTERM" >&2; exit 1; }
+        echo "${out% *}"
+    done | sort -n | awk '{v[NR] = $1} END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.1f %.1f\n", m, v[NR] }'
 }
 
 echo "Orvex launcher benchmark: $(nproc) cores, Xvfb 1920x1080, $runs runs for each timing"
@@ -115,8 +142,10 @@ launch_map=$(time_to_window "Orvex Launcher" "$launcher")
 base_map=$(time_to_window "Orvex Baseline" "$baseline")
 launch_direct=$(time_to_game "$launcher")
 base_direct=$(time_to_game "$baseline" --direct "$game")
-read -r launch_cpu launch_mem < <(idle_and_memory "Orvex Launcher" "$launcher")
-read -r base_cpu base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
+read -r launch_cpu launch_wakeups launch_mem < <(idle_and_memory "Orvex Launcher" "$launcher")
+read -r base_cpu base_wakeups base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
+read -r launch_term launch_term_worst < <(term_latency "Orvex Launcher" "$launcher")
+read -r base_term base_term_worst < <(term_latency "Orvex Baseline" "$baseline")
 
 row() {  # NAME UNIT LAUNCHER BASELINE
     awk -v n="$1" -v u="$2" -v l="$3" -v b="$4" 'BEGIN {
@@ -127,4 +156,7 @@ printf "%-50s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / basel
 row "start to window mapped, median" ms "$launch_map" "$base_map"
 row "start to game running (direct), median" ms "$launch_direct" "$base_direct"
 row "idle CPU with the window open, ${idle_seconds} s" "% of a core" "$launch_cpu" "$base_cpu"
+row "idle wake-ups with the window open" "per second" "$launch_wakeups" "$base_wakeups"
+row "SIGTERM to exit, median of $term_runs" ms "$launch_term" "$base_term"
+row "SIGTERM to exit, worst of $term_runs" ms "$launch_term_worst" "$base_term_worst"
 row "peak memory with the window open" "KiB VmHWM" "$launch_mem" "$base_mem"

@@ -7,24 +7,13 @@
 #include "Scaling.h"
 #include "StartupSteps.h"
 #include "WindowEvents.h"
+#include "WindowLoop.h"
 
 #include <FL/Fl.H>
 
 #include <cstdlib>
 
 namespace {
-
-// Long enough to idle at about 1% of a core, short enough that SDL's quit
-// request (signals among them) is seen well within a frame or two.
-constexpr double kToolkitWaitSeconds = 0.02;
-
-void runWindowLoop() {
-    for (;;) {
-        Fl::wait(kToolkitWaitSeconds);  // also destroys windows queued by delete_widget
-        if (!Fl::first_window()) return;
-        vrel::SDLPumpEvents(event_handler);
-    }
-}
 
 int run(bool showSwitch) {
     if (!openDisplay()) return EXIT_FAILURE;
