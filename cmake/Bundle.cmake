@@ -3,39 +3,121 @@
 #   Orvex.app/Contents/{Info.plist, MacOS/, Resources/, Frameworks/}
 # CMake's MACOSX_BUNDLE would name the bundle after the launcher target, so the
 # tree is laid out here instead, with an Info.plist naming "launcher".
-set(ORVEX_BUNDLE_CONTENTS ${CMAKE_BINARY_DIR}/Orvex.app/Contents)
+# Everything staged is installed under the same path below the prefix, so
+# `cmake --install` and the package hold exactly the staged bundle.
+set(ORVEX_BUNDLE_NAME Orvex.app)
+set(ORVEX_BUNDLE_CONTENTS ${CMAKE_BINARY_DIR}/${ORVEX_BUNDLE_NAME}/Contents)
 set(ORVEX_BUNDLE_MACOS ${ORVEX_BUNDLE_CONTENTS}/MacOS)
 set(ORVEX_BUNDLE_RESOURCES ${ORVEX_BUNDLE_CONTENTS}/Resources)
 set(ORVEX_BUNDLE_FRAMEWORKS ${ORVEX_BUNDLE_CONTENTS}/Frameworks)
+set(ORVEX_BUNDLE_INSTALL_CONTENTS ${ORVEX_BUNDLE_NAME}/Contents)
 file(MAKE_DIRECTORY ${ORVEX_BUNDLE_MACOS} ${ORVEX_BUNDLE_RESOURCES} ${ORVEX_BUNDLE_FRAMEWORKS})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bundle/Info.plist.in ${ORVEX_BUNDLE_CONTENTS}/Info.plist @ONLY)
+install(FILES ${ORVEX_BUNDLE_CONTENTS}/Info.plist DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS})
 
 if(APPLE)
   set(ORVEX_FRAMEWORKS_RPATH "@executable_path/../Frameworks")
-  get_target_property(_sdl2_location SDL2::SDL2 IMPORTED_LOCATION)
-  string(REGEX REPLACE "/SDL2\\.framework/.*$" "/SDL2.framework" _sdl2_framework "${_sdl2_location}")
-  add_custom_target(bundle_frameworks ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${_sdl2_framework} ${ORVEX_BUNDLE_FRAMEWORKS}/SDL2.framework)
 else()
   set(ORVEX_FRAMEWORKS_RPATH "$ORIGIN/../Frameworks")
-  get_target_property(_sdl2_location SDL2::SDL2 IMPORTED_LOCATION)
-  file(REAL_PATH "${_sdl2_location}" _sdl2_real)
-  get_filename_component(_sdl2_file "${_sdl2_real}" NAME)
-  # The loader looks for the soname (libSDL2-2.0.so.0), not the versioned file.
-  string(REGEX MATCH "^libSDL2-2\\.0\\.so\\.[0-9]+" _sdl2_soname "${_sdl2_file}")
-  set(ORVEX_BUNDLED_SDL2 ${ORVEX_BUNDLE_FRAMEWORKS}/${_sdl2_soname})
-  add_custom_command(OUTPUT ${ORVEX_BUNDLED_SDL2}
-    COMMAND ${CMAKE_COMMAND} -E copy ${_sdl2_real} ${ORVEX_BUNDLED_SDL2}
-    DEPENDS ${_sdl2_real}
-    COMMENT "Staging SDL2 in Orvex.app/Contents/Frameworks")
-  add_custom_target(bundle_frameworks ALL DEPENDS ${ORVEX_BUNDLED_SDL2})
 endif()
+
+# Every staged file is a dependency of this target, and every bundle
+# executable depends on it, so building either executable stages the rest.
+add_custom_target(bundle_contents ALL)
+
+# Stages SOURCE as Contents/DEST and installs the staged copy there. Anything
+# after DEST (COMMAND ...) runs on the staged copy once it is in place.
+function(orvex_bundle_file source dest)
+  set(staged ${ORVEX_BUNDLE_CONTENTS}/${dest})
+  add_custom_command(OUTPUT ${staged}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${staged} ${ARGN}
+    DEPENDS ${source} COMMENT "Staging ${ORVEX_BUNDLE_NAME}/Contents/${dest}")
+  string(MAKE_C_IDENTIFIER "bundle_${dest}" stage_target)
+  add_custom_target(${stage_target} DEPENDS ${staged})
+  add_dependencies(bundle_contents ${stage_target})
+  get_filename_component(dir ${dest} DIRECTORY)
+  install(FILES ${staged} DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS}/${dir})
+endfunction()
+
+function(_orvex_library_location target out)
+  get_target_property(location ${target} IMPORTED_LOCATION)
+  if(NOT location)
+    get_target_property(configs ${target} IMPORTED_CONFIGURATIONS)
+    list(GET configs 0 config)
+    get_target_property(location ${target} IMPORTED_LOCATION_${config})
+  endif()
+  set(${out} ${location} PARENT_SCOPE)
+endfunction()
+
+# Puts the shared library of an imported TARGET into Contents/Frameworks,
+# where the executables' run path finds it. Call it before the executables are
+# declared (on macOS they are pointed at the copy when they are built).
+function(orvex_bundle_library target)
+  _orvex_library_location(${target} location)
+  file(REAL_PATH "${location}" real)
+  get_filename_component(file "${real}" NAME)
+  if(NOT APPLE)
+    # The loader looks for the soname (libSDL2-2.0.so.0), not the versioned file.
+    string(REGEX MATCH "^.*\\.so\\.[0-9]+" soname "${file}")
+    orvex_bundle_file(${real} Frameworks/${soname})
+  elseif(real MATCHES "^(.*/[^/]+\\.framework)/")
+    # A framework is a folder of versions and links; it is copied whole.
+    set(framework ${CMAKE_MATCH_1})
+    get_filename_component(name ${framework} NAME)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.staged)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${framework} ${ORVEX_BUNDLE_FRAMEWORKS}/${name}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${real} COMMENT "Staging ${ORVEX_BUNDLE_NAME}/Contents/Frameworks/${name}")
+    add_custom_target(bundle_${name} DEPENDS ${stamp})
+    add_dependencies(bundle_contents bundle_${name})
+    install(DIRECTORY ${ORVEX_BUNDLE_FRAMEWORKS}/${name}
+      DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS}/Frameworks USE_SOURCE_PERMISSIONS)
+  else()
+    # A package manager's plain dylib carries its absolute install name into
+    # every program linked with it: the copy gets an @rpath name and the
+    # executables are pointed at that (see orvex_bundle_executable).
+    execute_process(COMMAND otool -D ${real} OUTPUT_VARIABLE id COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "^[^\n]*\n([^\n]*).*$" "\\1" id "${id}")
+    set(staged ${ORVEX_BUNDLE_FRAMEWORKS}/${file})
+    orvex_bundle_file(${real} Frameworks/${file}
+      COMMAND install_name_tool -id @rpath/${file} ${staged}
+      COMMAND codesign --force --sign - ${staged})
+    set_property(GLOBAL APPEND PROPERTY ORVEX_BUNDLE_NAME_CHANGES -change ${id} @rpath/${file})
+  endif()
+endfunction()
+
+orvex_bundle_library(SDL2::SDL2)
+
+# The licence texts of what the bundle carries. Debian installs each package's
+# in its documentation folder; elsewhere name the files with these variables.
+set(ORVEX_LICENSE_SDL2 /usr/share/doc/libsdl2-2.0-0/copyright CACHE FILEPATH "SDL2's licence text")
+set(ORVEX_LICENSE_FLTK /usr/share/doc/libfltk1.3/copyright CACHE FILEPATH "FLTK's licence text")
+# FLTK's names the LGPL without quoting it.
+set(ORVEX_LICENSE_LGPL2 /usr/share/common-licenses/LGPL-2 CACHE FILEPATH "The GNU LGPL version 2")
+foreach(_licence SDL2 FLTK LGPL2)
+  if(NOT EXISTS "${ORVEX_LICENSE_${_licence}}")
+    message(FATAL_ERROR "No licence text at ORVEX_LICENSE_${_licence} (${ORVEX_LICENSE_${_licence}})")
+  endif()
+endforeach()
+orvex_bundle_file(${ORVEX_LICENSE_SDL2} Resources/licenses/SDL2.txt)
+orvex_bundle_file(${ORVEX_LICENSE_FLTK} Resources/licenses/FLTK.txt)
+orvex_bundle_file(${ORVEX_LICENSE_LGPL2} Resources/licenses/LGPL-2.txt)
 
 # Puts an executable into Contents/MacOS and has it load SDL2 from Frameworks.
 function(orvex_bundle_executable target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${ORVEX_BUNDLE_MACOS}
-    BUILD_RPATH "${ORVEX_FRAMEWORKS_RPATH}"
-    INSTALL_RPATH "${ORVEX_FRAMEWORKS_RPATH}")
-  add_dependencies(${target} bundle_frameworks)
+    INSTALL_RPATH "${ORVEX_FRAMEWORKS_RPATH}"
+    # A separate build run path gets padded with an empty entry (the working
+    # folder, to the loader); the staged file already has its final one.
+    BUILD_WITH_INSTALL_RPATH ON)
+  add_dependencies(${target} bundle_contents)
+  get_property(name_changes GLOBAL PROPERTY ORVEX_BUNDLE_NAME_CHANGES)
+  if(name_changes)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND install_name_tool ${name_changes} $<TARGET_FILE:${target}>
+      COMMAND codesign --force --sign - $<TARGET_FILE:${target}>)
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS}/MacOS)
 endfunction()
