@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The staged bundle: both executables in MacOS, SDL2 in Frameworks, the
 # launcher loading that copy through its run path even after the bundle is
-# moved, and an Info.plist that names the launcher.
+# moved, run paths relative to the files, and an Info.plist that names the
+# launcher.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib-package.sh"
 
 check_bundle() {  # BUNDLE
     local contents=$1/Contents name
@@ -18,6 +20,7 @@ check_bundle() {  # BUNDLE
 }
 
 check_bundle "$E2E_BUNDLE"
+pkg_check_loading "$E2E_BUNDLE"
 
 # A moved copy must still load its own SDL2, not the staged one or the system's.
 cp -a "$E2E_BUNDLE" "$E2E_TMP/Moved.app"
