@@ -47,10 +47,13 @@ grep -q 'zlib' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/SDL2.tx
 grep -q 'Static linking of applications' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/FLTK.txt" ||
     e2e_fail "FLTK.txt does not carry the static-linking exception"
 
-# The one version: the archive's name (above), the Info.plist, the text.
+# The one version: the archive's name (above), the Info.plist, the
+# launcher's --version, the text.
 plist_version=$(sed -n '/<key>CFBundleShortVersionString<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' \
     "$unpacked/$PKG_TOP/Orvex.app/Contents/Info.plist")
 e2e_expect_eq "CFBundleShortVersionString" "$PKG_VERSION" "$plist_version"
+e2e_expect_eq "launcher --version" "Orvex Launcher $PKG_VERSION" \
+    "$("$unpacked/$PKG_TOP/Orvex.app/Contents/MacOS/launcher" --version 2>&1)"
 e2e_expect_eq "the player's text's first line" "Orvex $PKG_VERSION" "$(head -n 1 "$unpacked/$PKG_TOP/Orvex-README.txt")"
 
 # `cmake --install` gives the same tree, and its bundle is the staged one.
