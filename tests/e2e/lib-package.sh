@@ -38,11 +38,13 @@ pkg_resolved() {  # FILE NAME
 pkg_base_libs='^(libc|libm|libdl|libpthread|libstdc\+\+|libgcc_s|libX[A-Za-z0-9]*|libxcb[-a-z0-9]*|libfontconfig|libfreetype)\.so\.[0-9]+$'
 [ "${ORVEX_SANITIZED:-0}" = 1 ] && pkg_base_libs=${pkg_base_libs%)*}'|libasan|libubsan)\.so\.[0-9]+$'
 
-# The loader's view of every ELF file in BUNDLE: run paths relative to the
-# file itself; nothing missing; no FLTK; each library that the bundle carries
-# taken from its Frameworks; executables needing nothing else but base libs.
+# The loader's view of BUNDLE: every ELF file's run paths relative to the
+# file itself; for each executable (whose ldd follows the libraries' own
+# needs, as the loader does when it runs), nothing missing, no FLTK, every
+# library that Frameworks holds taken from there, and nothing needed directly
+# but those and the desktop's base libraries.
 pkg_check_loading() {  # BUNDLE
-    local contents=$1/Contents file entry name resolved
+    local contents=$1/Contents file where entry paths name path ldd_out
     local -a elves=()
     while IFS= read -r -d '' file; do
         pkg_is_elf "$file" && elves+=("$file")
@@ -50,32 +52,30 @@ pkg_check_loading() {  # BUNDLE
     [ ${#elves[@]} -ge 3 ] || e2e_fail "only ${#elves[@]} ELF files in $contents"
 
     for file in "${elves[@]}"; do
-        local where=${file#"$1"/}
+        where=${file#"$1"/}
         # An empty entry stands for the working folder, so it counts as one.
-        local paths
         paths=$(objdump -p "$file" | awk '$1 == "RUNPATH" || $1 == "RPATH" {print $2}')
-        if [ -n "$paths" ]; then
-            while IFS= read -r entry; do
-                case $entry in
-                    '$ORIGIN' | '$ORIGIN/'*) ;;
-                    *) e2e_fail "$where: run path entry [$entry] is not relative to the file ($paths)" ;;
-                esac
-            done < <(tr ':' '\n' <<<"$paths")
-        fi
+        [ -n "$paths" ] || continue
+        while IFS= read -r entry; do
+            case $entry in
+                '$ORIGIN' | '$ORIGIN/'*) ;;
+                *) e2e_fail "$where: run path entry [$entry] is not relative to the file ($paths)" ;;
+            esac
+        done < <(tr ':' '\n' <<<"$paths")
+    done
 
-        local ldd_out
+    for file in "$contents"/MacOS/*; do
+        where=${file#"$1"/}
         ldd_out=$(env -u LD_LIBRARY_PATH -u LD_PRELOAD ldd "$file" 2>&1) || e2e_fail "$where: ldd failed: $ldd_out"
         grep -q 'not found' <<<"$ldd_out" && e2e_fail "$where: $(grep 'not found' <<<"$ldd_out" | tr -s '\t\n' '  ')"
         grep -qi fltk <<<"$ldd_out" && e2e_fail "$where loads FLTK: $(grep -i fltk <<<"$ldd_out" | tr -s '\t\n' '  ')"
-
+        while read -r name path; do
+            [ -e "$contents/Frameworks/$name" ] || continue
+            e2e_expect_eq "$where: $name" "$(realpath "$contents/Frameworks/$name")" "$(realpath -q "$path" || echo "$path")"
+        done < <(awk '$2 == "=>" {print $1, $3}' <<<"$ldd_out")
         for name in $(pkg_needed "$file"); do
-            if [ -e "$contents/Frameworks/$name" ]; then
-                resolved=$(pkg_resolved "$file" "$name")
-                e2e_expect_eq "$where: $name" "$(realpath "$contents/Frameworks/$name")" \
-                    "$(realpath -q "$resolved" || echo "$resolved")"
-            elif [[ $where == */MacOS/* ]] && ! [[ $name =~ $pkg_base_libs ]]; then
+            [ -e "$contents/Frameworks/$name" ] || [[ $name =~ $pkg_base_libs ]] ||
                 e2e_fail "$where needs $name, which is neither in Frameworks nor a desktop base library"
-            fi
         done
     done
 }
