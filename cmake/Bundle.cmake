@@ -79,9 +79,11 @@ function(orvex_bundle_library target)
     # executables are pointed at that (see orvex_bundle_executable).
     execute_process(COMMAND otool -D ${real} OUTPUT_VARIABLE id COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX REPLACE "^[^\n]*\n([^\n]*).*$" "\\1" id "${id}")
+    # Libraries staged before it (SDL2 for SDL2_ttf) are named by @rpath too.
+    get_property(name_changes GLOBAL PROPERTY ORVEX_BUNDLE_NAME_CHANGES)
     set(staged ${ORVEX_BUNDLE_FRAMEWORKS}/${file})
     orvex_bundle_file(${real} Frameworks/${file}
-      COMMAND install_name_tool -id @rpath/${file} ${staged}
+      COMMAND install_name_tool -id @rpath/${file} ${name_changes} ${staged}
       COMMAND codesign --force --sign - ${staged})
     set_property(GLOBAL APPEND PROPERTY ORVEX_BUNDLE_NAME_CHANGES -change ${id} @rpath/${file})
   endif()
