@@ -1,8 +1,10 @@
 #include "GameCommand.h"
 
+#include "ErrorBox.h"
 #include "GameSpawn.h"
 #include "GameWords.h"
 #include "LauncherWindow.h"
+#include "PathText.h"
 #include "SDLBoilerplate.h"
 
 #include <FL/fl_ask.H>
@@ -24,7 +26,6 @@ constexpr char kFpsFlagStart[] = " -";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kSizeFlagFormat[] = " -width %d -height %d";
 
-constexpr char kErrorTitle[] = "Orvex Launcher - Error";
 constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
 constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
 constexpr char kNotInBaseMessage[] =
@@ -70,15 +71,19 @@ const char* orUnknown(const char* path) {
     return path ? path : kUnknownPath;
 }
 
-void formatGameFullPath(const LaunchPlace& place, char (&gameFullPath)[kCommandBytes]) {
-    SDL_snprintf(gameFullPath, sizeof gameFullPath, "%s/%s", orUnknown(place.workingDirectory), place.gamePath);
+// The game as the user would look for it: no "MacOS/../MacOS" from the
+// relative program path.
+void formatGameFullPath(const LaunchPlace& place, char (&gameFullPath)[kPathTextBytes]) {
+    char joined[kCommandBytes] = {};
+    SDL_snprintf(joined, sizeof joined, "%s/%s", orUnknown(place.workingDirectory), place.gamePath);
+    tidyPath(joined, gameFullPath);
 }
 
 void reportBlock(LaunchBlock block, const LaunchPlace& place) {
-    char gameFullPath[kCommandBytes] = {};
+    char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
 
-    fl_message_title(kErrorTitle);  // the toolkit forgets the title after one box
+    fl_message_title(kErrorBoxTitle);  // the toolkit forgets the title after one box
     if (block == LaunchBlock::NotInBaseDirectory) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
                      orUnknown(place.baseDirectory));
@@ -90,11 +95,11 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
 }
 
 void reportRefusal(const LaunchPlace& place, int reason) {
-    char gameFullPath[kCommandBytes] = {};
+    char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
     const char* reasonText = std::strerror(reason);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
-    fl_message_title(kErrorTitle);
+    fl_message_title(kErrorBoxTitle);
     fl_alert(kRefusedMessage, gameFullPath, reasonText);
 }
 

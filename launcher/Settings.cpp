@@ -1,6 +1,8 @@
 #include "Settings.h"
 
+#include "ErrorBox.h"
 #include "LauncherWindow.h"
+#include "PathText.h"
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
 
@@ -21,6 +23,10 @@ constexpr char kFallbackNotice[] = "No preference directory; the launcher settin
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
 constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
 constexpr char kDamagedNotice[] = "The launcher settings file [%s] is damaged; the defaults are shown";
+constexpr char kNotStoredMessage[] =
+    "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
+    "Orvex starts with them now. The settings could not be written to:\n%s";
+constexpr std::size_t kMessageBytes = 1024;
 
 constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
 constexpr std::size_t kPathBytes = 260;
@@ -39,9 +45,14 @@ Fl_Preferences storeAt(const char* prefPath) {
 }
 
 Fl_Preferences openStore() {
+    return storeAt(vrel::SDLGetPrefPath());
+}
+
+// The store's place as messages name it.
+void storePlace(char (&place)[kPathTextBytes]) {
     const char* prefPath = vrel::SDLGetPrefPath();
-    if (!prefPath) SDL_Log("%s", kFallbackNotice);
-    return storeAt(prefPath);
+    if (prefPath) tidyPath(prefPath, place);
+    else SDL_strlcpy(place, kFallbackLocation, sizeof place);
 }
 
 void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
@@ -99,9 +110,13 @@ void readPrefs() {
     int launchFlags = kDefaultLaunchFlags;
     int runLauncher = kDefaultRunLauncher;
 
+    // Read once per run, so the fallback is told once.
+    if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
     char file[kPathBytes];
     if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
-        SDL_Log(kDamagedNotice, file);
+        char shown[kPathTextBytes];
+        tidyPath(file, shown);
+        SDL_Log(kDamagedNotice, shown);
     } else {
         Fl_Preferences store = openStore();
         store.get(kFpsKey, fpsIndex, kDefaultFps);
@@ -121,7 +136,7 @@ void readPrefs() {
     if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
 }
 
-void writePrefs() {
+bool writePrefs() {
     const StoredValues values = valuesOfWidgets();
     if (dropDamagedStore(vrel::SDLGetPrefPath())) {
         Fl_Preferences store = openStore();
@@ -130,10 +145,20 @@ void writePrefs() {
         store.set(kLaunchFlagsKey, values.launchFlags);
         store.set(kRunLauncherKey, values.runLauncher);
     }  // released: the toolkit writes the file now
-    if (!storeHolds(values)) {
-        const char* prefPath = vrel::SDLGetPrefPath();
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, prefPath ? prefPath : kFallbackLocation);
-    }
+    if (storeHolds(values)) return true;
+    char place[kPathTextBytes];
+    storePlace(place);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, place);
+    return false;
+}
+
+void tellSettingsNotStored() {
+    char place[kPathTextBytes];
+    storePlace(place);
+    char text[kMessageBytes];
+    SDL_memset(text, 0, sizeof text);
+    SDL_snprintf(text, sizeof text, kNotStoredMessage, place);
+    showErrorBox(text);
 }
 
 void resetPrefs(Fl_Widget*, void*) {

@@ -5,7 +5,11 @@
 class Fl_Widget;
 
 void readPrefs();
-void writePrefs();
+// True when the store holds the widgets' choices afterwards; a failure is logged.
+bool writePrefs();
+// The message box for a failed writePrefs: the game still starts, the choices
+// are not remembered.
+void tellSettingsNotStored();
 void resetPrefs(Fl_Widget*, void*);  // the Reset button's callback
 
 // The rules between stored values and widget states, free of the toolkit.

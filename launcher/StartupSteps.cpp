@@ -13,7 +13,8 @@
 namespace {
 
 constexpr std::size_t kLabelBytes = 64;
-constexpr char kNoDisplayMessage[] = "Orvex Launcher: cannot open the display [%s]; is DISPLAY set?\n";
+constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
+constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
 
 }  // namespace
 
@@ -23,8 +24,9 @@ bool openDisplay() {
 #else
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
-        const char* name = XDisplayName(nullptr);
-        std::fprintf(stderr, kNoDisplayMessage, name && *name ? name : "(unset)");
+        const char* name = XDisplayName(nullptr);  // DISPLAY, or "" when unset
+        if (name && *name) std::fprintf(stderr, kNoServerMessage, name);
+        else std::fputs(kDisplayUnsetMessage, stderr);
         return false;
     }
     fl_open_display(display);

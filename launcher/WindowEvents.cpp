@@ -26,7 +26,9 @@ void closeWindowCB(Fl_Widget*, void*) {
 }
 
 void saveAndCloseWindowCB(Fl_Widget*, void*) {
-    writePrefs();
+    // Told before the game starts: the box waits for the user, and a full
+    // screen game would hide it.
+    if (!writePrefs()) tellSettingsNotStored();
     launchRefused = !launch_game();
     Fl::delete_widget(myWindow);
 }

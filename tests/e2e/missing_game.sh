@@ -38,7 +38,7 @@ for row in "${cases[@]}"; do
     e2e_key "$box" Escape
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 1 "$E2E_STATUS"
-    seen="$(realpath "$bundle")/Contents/MacOS/../MacOS/Orvex"
+    seen="$(realpath "$bundle")/Contents/MacOS/Orvex"
     case $says in
         :*) line="ERROR: Cannot start Orvex: the system refused to run [$seen]$says" ;;
         *) line="ERROR: Cannot start Orvex: [$seen] $says" ;;

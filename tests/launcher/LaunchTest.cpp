@@ -102,7 +102,7 @@ TEST_F(StagedBundle, HandsTheProgramItsWordsInASessionOfItsOwn) {
 
 TEST_F(StagedBundle, RefusedLaunches) {
     const fs::path elsewhere = contents_ / "Elsewhere";  // ../MacOS/Orvex would resolve from here too
-    const std::string gameSeen = resources().string() + "/../MacOS/Orvex";
+    const std::string gameSeen = (contents_ / "MacOS" / "Orvex").string();
     struct Row {
         const char* name;
         std::function<void()> breakIt;
@@ -160,7 +160,11 @@ TEST_F(StagedBundle, LaunchStoresStartsAndCloses) {
     myWindow->show();
     Fl::check();
 
-    saveAndCloseWindowCB(nullptr, nullptr);
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen() + box.strayBoxes(), 0) << "a stored launch asks nothing of the user";
+    }
     Fl::check();
 
     EXPECT_EQ(Fl::first_window(), nullptr);
@@ -186,6 +190,30 @@ TEST_F(StagedBundle, RefusedLaunchStillStoresAndClosesWithFailure) {
     myWindow = nullptr;
     EXPECT_EQ(window_exit_status(), EXIT_FAILURE);
     EXPECT_NE(readText(scratch_.path() / "prefs" / "launcher.prefs").find("\nRunLauncher:0\n"), std::string::npos);
+}
+
+// A folder below a plain file can never be made, not even by root.
+TEST_F(StagedBundle, SettingsThatCannotBeStoredAreToldAndTheGameStillStarts) {
+    writeText(scratch_.path() / "plain-file", "not a folder");
+    const std::string blocked = (scratch_.path() / "plain-file" / "prefs").string();
+    PrefPathOverride unwritable((blocked + "/").c_str());
+    myWindow->show();
+    Fl::check();
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen(), 1);
+        EXPECT_EQ(box.strayBoxes(), 0);
+        EXPECT_TRUE(box.anyTextContains("Your choices could not be saved")) << testing::PrintToString(box.texts());
+        EXPECT_TRUE(box.anyTextContains(":\n" + blocked)) << testing::PrintToString(box.texts());
+        EXPECT_FALSE(box.anyTextContains(blocked + "/")) << "the folder as the user reads it";
+    }
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_TRUE(waitForFile(gameOutput(), 5000)) << "the game still starts";
 }
 
 TEST_F(StagedBundle, CloseBoxStoresNothingAndStartsNothing) {

@@ -139,7 +139,7 @@ TEST_F(SettingsStore, WriteThenReadBack) {
         setWidgets(row.choices);
         LogCapture log;
 
-        writePrefs();
+        EXPECT_TRUE(writePrefs());
 
         EXPECT_TRUE(log.lines().empty()) << "a writable store logs nothing";
         const std::string text = readText(prefsPath());
@@ -183,14 +183,27 @@ TEST_F(SettingsStore, ResetThenCloseLeavesTheStore) {
     EXPECT_EQ(readText(prefsPath()), stored);
 }
 
+// The store's folder comes with a trailing slash; the notice names the file
+// as the user would type it.
+TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
+    writeText(prefsPath(), prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
+    LogCapture log;
+
+    readPrefs();
+
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(
+                               "The launcher settings file [" + prefsPath().string() + "] is damaged; the defaults are shown")});
+    expectChoices(choicesOfWidgets(), kDefaults);
+}
+
 // A folder below a plain file can never be made, not even by root.
 TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
     writeText(dir_.path() / "plain-file", "not a folder");
-    const std::string blocked = (dir_.path() / "plain-file" / "Orvex" / "launcher").string() + "/";
-    PrefPathOverride unwritable(blocked.c_str());
+    const std::string blocked = (dir_.path() / "plain-file" / "Orvex" / "launcher").string();
+    PrefPathOverride unwritable((blocked + "/").c_str());  // SDL's form, with the slash
     LogCapture log;
 
-    writePrefs();
+    EXPECT_FALSE(writePrefs());
 
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{
                                orvextest::error("Could not store the launcher settings in [" + blocked + "]")});
@@ -225,8 +238,8 @@ TEST_F(SettingsWithoutPrefPath, ToolkitUserStoreKeepsTheSettings) {
 
     setWidgets({2, 0, true, true, false, false});
     log.clear();
-    writePrefs();
-    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{kFallbackNotice}) << "one notice, no error";
+    EXPECT_TRUE(writePrefs());
+    EXPECT_TRUE(log.lines().empty()) << "the notice came once, at start-up; no error";
     EXPECT_TRUE(fs::exists(home_.path() / ".fltk" / "Wendleford" / "launcher.prefs"));
 
     delete myWindow;
@@ -240,11 +253,10 @@ TEST_F(SettingsWithoutPrefPath, UnwritableUserStoreIsLogged) {
     setenv("HOME", (home_.path() / "plain-file").c_str(), 1);
     LogCapture log;
 
-    writePrefs();
+    EXPECT_FALSE(writePrefs());
 
     EXPECT_EQ(log.lines(),
               (std::vector<orvextest::LogLine>{
-                  kFallbackNotice,
                   orvextest::error("Could not store the launcher settings in [toolkit user store Wendleford/launcher]")}));
 }
 

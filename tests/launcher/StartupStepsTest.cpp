@@ -40,8 +40,10 @@ TEST(OpenDisplay, WithoutAServerTellsTheUserInsteadOfEndingTheProcess) {
         const char* message;
     };
     const Row rows[] = {
-        {"DISPLAY unset", nullptr, "Orvex Launcher: cannot open the display [(unset)]; is DISPLAY set?\n"},
-        {"no server there", ":4242", "Orvex Launcher: cannot open the display [:4242]; is DISPLAY set?\n"},
+        {"DISPLAY unset", nullptr, "Orvex Launcher: cannot open a display: DISPLAY is not set\n"},
+        {"DISPLAY empty", "", "Orvex Launcher: cannot open a display: DISPLAY is not set\n"},
+        {"no server there", ":4242",
+         "Orvex Launcher: cannot open the display [:4242]: no X server answers at that name\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -103,10 +103,13 @@ protected:
         removeAll(root_);
     }
 
+    // The folder as the user reads it: no doubled or trailing slash.
     std::string notStoredLine() const {
         const char* prefPath = vrel::SDLGetPrefPath();
+        std::string shown = prefPath ? fs::path(prefPath).lexically_normal().string() : kFallbackLocation;
+        if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
         char line[512];
-        SDL_snprintf(line, sizeof line, kNotStoredFormat, prefPath ? prefPath : kFallbackLocation);
+        SDL_snprintf(line, sizeof line, kNotStoredFormat, shown.c_str());
         return line;
     }
 
@@ -142,20 +145,24 @@ TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     EXPECT_EQ(std::string(command), std::string("../MacOS/Orvex ") + row.gameArguments + " &");
 
     LogCapture log;
-    if (row.widgets.launcherShown) writePrefs();  // what Launch stores; the direct launch stores nothing
+    // What Launch stores; the direct launch stores nothing.
+    const bool stored = row.widgets.launcherShown ? writePrefs() : false;
 
     const std::vector<orvextest::LogLine> lines = log.lines();
     switch (row.store) {
         case StoreOutcome::Stored:
+            EXPECT_TRUE(stored);
             EXPECT_EQ(entriesIn(place_.file()), storedEntries(row.widgets));
             EXPECT_FALSE(log.contains(notStoredLine()));
             break;
         case StoreOutcome::StoredInFallback:
+            EXPECT_TRUE(stored);
             EXPECT_EQ(vrel::SDLGetPrefPath(), nullptr);
             EXPECT_EQ(entriesIn(place_.fallbackFile()), storedEntries(row.widgets));
             EXPECT_FALSE(log.contains(notStoredLine()));
             break;
         case StoreOutcome::NotStored:
+            EXPECT_FALSE(stored);
             EXPECT_EQ(std::count(lines.begin(), lines.end(), orvextest::error(notStoredLine())), 1)
                 << "the error line, exactly once, at error priority";
             break;

@@ -2,8 +2,9 @@
 # The staged launcher over the table of damaged settings stores that the
 # in-process test uses (prefs_fixture): the window maps, Return launches the
 # game with the flags the store's rules give, the exit status is 0, and a
-# store that cannot be written is reported on stderr. A row whose store turns
-# the launcher off must start the game at once, storing nothing.
+# store that cannot be written is reported on stderr and in a message box,
+# shown before the game starts. A row whose store turns the launcher off must
+# start the game at once, storing nothing.
 # ROBUST_PREFS_ROWS may name the rows to run (all by default).
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
@@ -28,6 +29,11 @@ for id in ${ROBUST_PREFS_ROWS:-$("$ROBUST_FIXTURE_TOOL" list)}; do
     if [ "$fixture_shown" = 1 ]; then
         window=$(e2e_wait_window "$E2E_TITLE")
         e2e_key "$window" Return
+        if [ "$fixture_store" = not_stored ]; then
+            box=$(e2e_wait_window "$E2E_ERROR_TITLE")
+            [ ! -e "$ORVEX_STANDIN_LOG" ] || e2e_fail "[$id] the game started before the box was dismissed"
+            e2e_key "$box" Escape
+        fi
     fi
     e2e_wait_exit 30
     e2e_expect_eq "[$id] exit status" 0 "$E2E_STATUS"

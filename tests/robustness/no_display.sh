@@ -12,14 +12,14 @@ cores() {  # the core files in the folders a crash would write to
     find "$E2E_TMP" "$E2E_BUNDLE/Contents/MacOS" -maxdepth 1 -name 'core*' 2>/dev/null | wc -l
 }
 
-# name | DISPLAY ("-" leaves it unset)
+# name | DISPLAY ("-" leaves it unset) | what the user is told
 cases=(
-    "DISPLAY unset|-"
-    "DISPLAY names no server|:99999"
+    "DISPLAY unset|-|cannot open a display: DISPLAY is not set"
+    "DISPLAY names no server|:99999|cannot open the display [:99999]: no X server answers at that name"
 )
 n=0
 for row in "${cases[@]}"; do
-    IFS='|' read -r name display <<<"$row"
+    IFS='|' read -r name display message <<<"$row"
     n=$((n + 1))
     e2e_log "case: $name"
     robust_new_user "case$n"
@@ -35,11 +35,11 @@ for row in "${cases[@]}"; do
     e2e_wait_exit 30
     robust_expect_no_crash "[$name]" "$E2E_STATUS"
     [ "$E2E_STATUS" -ne 0 ] || e2e_fail "[$name] exit status 0 without a display"
-    robust_expect_output "[$name] message" "cannot open the display"
+    robust_expect_output "[$name] message" "Orvex Launcher: $message"
     robust_expect_no_output "[$name]" "Can't open display"  # the toolkit's own fatal exit
     e2e_expect_eq "[$name] new core files (pattern: $core_pattern)" "$cores_before" "$(cores)"
     e2e_expect_no_game
     robust_expect_same "[$name]" "$PREFS" "$E2E_TMP/case$n.before"
-    e2e_log "  exit status $E2E_STATUS: $(grep -F 'cannot open the display' "$E2E_LAUNCHER_LOG")"
+    e2e_log "  exit status $E2E_STATUS: $(grep -F "$message" "$E2E_LAUNCHER_LOG")"
 done
 e2e_finish
