@@ -26,6 +26,9 @@ constexpr Fl_Font kChoiceTextFont = FL_HELVETICA_BOLD;
 constexpr Fl_Fontsize kChoiceTextSize = 17;
 constexpr Fl_Color kLaunchColour = 179;
 constexpr Fl_Color kLaunchSelectionColour = 40;
+// What docks and task bars know the window by (X11's WM_CLASS); the toolkit
+// would say "FLTK".
+constexpr char kWindowClass[] = "Orvex";
 
 Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, const char* tooltip) {
     auto* button = new Fl_Check_Button(x, y, w, h, label);
@@ -122,6 +125,7 @@ Fl_Menu_Item menu_fps[] = {
 Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHeight, kBackgroundDepth, 0);
 
 Fl_Double_Window* build_ui() {
+    Fl_Window::default_xclass(kWindowClass);  // the message boxes too
     myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 

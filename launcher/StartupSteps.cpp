@@ -16,6 +16,16 @@ constexpr std::size_t kLabelBytes = 64;
 constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
 constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
 
+// An added item has no look of its own and would be drawn in the choice's
+// text font; it takes the look of the static menu's "Auto" instead.
+void lookLikeFirstItem(Fl_Choice* choice, int index) {
+    auto* items = const_cast<Fl_Menu_Item*>(choice->menu());  // the toolkit's own copy by now
+    items[index].labeltype(items[0].labeltype());
+    items[index].labelfont(items[0].labelfont());
+    items[index].labelsize(items[0].labelsize());
+    items[index].labelcolor(items[0].labelcolor());
+}
+
 }  // namespace
 
 bool openDisplay() {
@@ -39,7 +49,7 @@ void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
     SDL_memset(label, 0, sizeof label);
     for (const SDL_DisplayMode& mode : modes) {
         SDL_snprintf(label, sizeof label, "%dx%d", mode.w, mode.h);
-        resolution->add(label);  // the toolkit copies the static menu first
+        lookLikeFirstItem(resolution, resolution->add(label));  // the toolkit copies the static menu first
     }
 }
 

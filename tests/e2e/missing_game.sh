@@ -35,6 +35,7 @@ for row in "${cases[@]}"; do
     window=$(e2e_wait_window "$E2E_TITLE")
     e2e_act "$window" windowed launch
     box=$(e2e_wait_window "$E2E_ERROR_TITLE")
+    e2e_expect_eq "[$name] box class" 'WM_CLASS(STRING) = "Orvex", "Orvex"' "$(xprop -id "$box" WM_CLASS)"
     e2e_key "$box" Escape
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 1 "$E2E_STATUS"

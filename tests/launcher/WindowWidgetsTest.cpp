@@ -32,6 +32,8 @@ Fl_Widget* at(std::initializer_list<int> path) {
 
 TEST_F(WindowWidgets, WindowAndGroups) {
     EXPECT_EQ(textOf(myWindow->label()), "Orvex Launcher");
+    EXPECT_EQ(textOf(myWindow->xclass()), "Orvex") << "the desktop's name for it";
+    EXPECT_EQ(textOf(Fl_Window::default_xclass()), "Orvex") << "message boxes too";
     EXPECT_EQ(myWindow->w(), 602);
     EXPECT_EQ(myWindow->h(), 331);
     EXPECT_EQ(myWindow->callback(), &closeWindowCB);
@@ -215,7 +217,16 @@ TEST_F(WindowWidgets, DisplayModeItemsFollowAutoAndLeaveTheStaticMenuAlone) {
         build_ui();
         addDisplayModeItems(row.modes);
         ASSERT_EQ(resolution->size(), static_cast<int>(row.items.size()) + 1);
-        for (std::size_t i = 0; i < row.items.size(); ++i) EXPECT_EQ(textOf(resolution->menu()[i].text), row.items[i]);
+        const Fl_Menu_Item& first = resolution->menu()[0];
+        for (std::size_t i = 0; i < row.items.size(); ++i) {
+            SCOPED_TRACE(row.items[i]);
+            const Fl_Menu_Item& item = resolution->menu()[i];
+            EXPECT_EQ(textOf(item.text), row.items[i]);
+            EXPECT_EQ(item.labelfont(), first.labelfont()) << "drawn in Auto's font";
+            EXPECT_EQ(item.labelsize(), first.labelsize());
+            EXPECT_EQ(item.labelcolor(), first.labelcolor());
+            EXPECT_EQ(item.labeltype(), first.labeltype());
+        }
         EXPECT_EQ(resolution->value(), 0) << "still Auto";
         EXPECT_EQ(textOf(menu_resolution[0].text), "Auto");
         EXPECT_EQ(menu_resolution[1].text, nullptr) << "the static menu keeps its single item";
