@@ -47,6 +47,13 @@ grep -q 'zlib' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/SDL2.tx
 grep -q 'Static linking of applications' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/FLTK.txt" ||
     e2e_fail "FLTK.txt does not carry the static-linking exception"
 
+# Nothing shipped names a place in the build tree: a program that reads a
+# file from there works only where it was built. (Sanitizer builds record
+# the generated sources' names; those are not read.)
+build_paths=$(grep -raoh "$(realpath "$PKG_BUILD")/[[:print:]]*" "$unpacked" |
+    grep -Ev '\.(c|cc|cpp|h)$' | sort -u || true)
+[ -z "$build_paths" ] || e2e_fail "the archive names places in the build tree: $build_paths"
+
 # The one version: the archive's name (above), the Info.plist, the
 # launcher's --version, the text.
 plist_version=$(sed -n '/<key>CFBundleShortVersionString<\/key>/{n;s/.*<string>\(.*\)<\/string>.*/\1/p}' \
