@@ -60,7 +60,7 @@ function(orvex_bundle_library target)
     # The loader looks for the soname (libSDL2-2.0.so.0), not the versioned file.
     string(REGEX MATCH "^.*\\.so\\.[0-9]+" soname "${file}")
     orvex_bundle_file(${real} Frameworks/${soname})
-  elseif(real MATCHES "^(.*/[^/]+\\.framework)/")
+  elseif(real MATCHES "^(.*/[^/]+\\.framework)(/|$)")
     # A framework is a folder of versions and links; it is copied whole.
     set(framework ${CMAKE_MATCH_1})
     get_filename_component(name ${framework} NAME)
