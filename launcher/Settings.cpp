@@ -5,6 +5,7 @@
 #include "PathText.h"
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
+#include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
 #include <unistd.h>
@@ -16,6 +17,8 @@ constexpr char kApplication[] = "launcher";
 
 constexpr char kFpsKey[] = "FPS";
 constexpr char kResolutionKey[] = "Resolution";
+constexpr char kResolutionWidthKey[] = "ResolutionWidth";
+constexpr char kResolutionHeightKey[] = "ResolutionHeight";
 constexpr char kLaunchFlagsKey[] = "LaunchFlags";
 constexpr char kRunLauncherKey[] = "RunLauncher";
 
@@ -23,6 +26,7 @@ constexpr char kFallbackNotice[] = "No preference directory; the launcher settin
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
 constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
 constexpr char kDamagedNotice[] = "The launcher settings file [%s] is damaged; the defaults are shown";
+constexpr char kSizeGoneNotice[] = "The stored resolution [%dx%d] is not offered by this display; Auto is shown";
 constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
@@ -33,7 +37,7 @@ constexpr std::size_t kPathBytes = 260;
 
 struct StoredValues {
     int fps;
-    int resolution;
+    StoredResolution resolution;
     int launchFlags;
     int runLauncher;
 };
@@ -80,7 +84,7 @@ bool dropDamagedStore(const char* prefPath) {
 StoredValues valuesOfWidgets() {
     return StoredValues{
         fps->value(),
-        resolution->value(),
+        storedResolutionOf(resolution->value(), vrel::g_displayModes),
         launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
         launcher_enabled->value() ? 1 : 0,
     };
@@ -98,7 +102,9 @@ bool storeHolds(const StoredValues& wanted) {
     char file[kPathBytes];
     if (storeDamaged(vrel::SDLGetPrefPath(), file)) return false;
     Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
-    return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution) &&
+    return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
+           holds(store, kResolutionWidthKey, wanted.resolution.width) &&
+           holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
 }
 
@@ -106,7 +112,7 @@ bool storeHolds(const StoredValues& wanted) {
 
 void readPrefs() {
     int fpsIndex = kDefaultFps;
-    int resolutionIndex = kDefaultResolution;
+    StoredResolution storedResolution{kDefaultResolution, kNoResolutionSize, kNoResolutionSize};
     int launchFlags = kDefaultLaunchFlags;
     int runLauncher = kDefaultRunLauncher;
 
@@ -120,13 +126,17 @@ void readPrefs() {
     } else {
         Fl_Preferences store = openStore();
         store.get(kFpsKey, fpsIndex, kDefaultFps);
-        store.get(kResolutionKey, resolutionIndex, kDefaultResolution);
+        store.get(kResolutionKey, storedResolution.index, kDefaultResolution);
+        store.get(kResolutionWidthKey, storedResolution.width, kNoResolutionSize);
+        store.get(kResolutionHeightKey, storedResolution.height, kNoResolutionSize);
         store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
         store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
     }
 
     fps->value(fpsIndex);  // the choice refuses an index that names no item
-    resolution->value(resolutionIndexToShow(resolutionIndex, resolution->size()));
+    const ResolutionShown shown = resolutionToShow(storedResolution, vrel::g_displayModes);
+    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, storedResolution.width, storedResolution.height);
+    resolution->value(shown.item);
 
     // A clear bit leaves its button in the off state build_ui gave it.
     if (launchFlags & kWindowedFlag) windowed->value(1);
@@ -141,7 +151,9 @@ bool writePrefs() {
     if (dropDamagedStore(vrel::SDLGetPrefPath())) {
         Fl_Preferences store = openStore();
         store.set(kFpsKey, values.fps);
-        store.set(kResolutionKey, values.resolution);
+        store.set(kResolutionKey, values.resolution.index);
+        store.set(kResolutionWidthKey, values.resolution.width);
+        store.set(kResolutionHeightKey, values.resolution.height);
         store.set(kLaunchFlagsKey, values.launchFlags);
         store.set(kRunLauncherKey, values.runLauncher);
     }  // released: the toolkit writes the file now

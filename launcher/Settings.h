@@ -15,6 +15,7 @@ void resetPrefs(Fl_Widget*, void*);  // the Reset button's callback
 // The rules between stored values and widget states, free of the toolkit.
 constexpr int kDefaultFps = 0;
 constexpr int kDefaultResolution = 0;
+constexpr int kNoResolutionSize = 0;  // the stored width and height of Auto
 constexpr int kDefaultLaunchFlags = 6;  // VSync and Post Process on
 constexpr int kDefaultRunLauncher = 1;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-// The launcher writes four short lines; a file far larger is not its own.
+// The launcher writes six short lines; a file far larger is not its own.
 constexpr off_t kMostBytes = 16 * 1024;
 constexpr int kPieceBytes = 1024;        // the reader takes lines in pieces of this size
 constexpr int kHeaderPieces = 3;         // and skips the first three, its header

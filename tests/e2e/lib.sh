@@ -162,6 +162,15 @@ e2e_start_xorg_dummy() {  # CONFIG
     _e2e_read_display "$dir/display.fd" "$_e2e_server_pid" "$dir/Xorg.log"
 }
 
+# The sizes the server offers, from its own mode list: distinct width and
+# height pairs, widest first, then tallest, as the launcher lists them.
+e2e_offered_sizes() {
+    xrandr --verbose | awk '
+        /^[^ \t]/ { output = ($2 == "connected") }
+        output && /^ +h: +width/ { w = $3 }
+        output && /^ +v: +height/ { print w "x" $3 }' | sort -u | sort -t x -k1,1nr -k2,2nr
+}
+
 # ---- the launcher ------------------------------------------------------------
 
 # Starts the launcher of BUNDLE (the staged one by default) in the background

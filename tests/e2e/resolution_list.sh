@@ -6,12 +6,7 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_start_xorg_dummy "$E2E_DIR/xorg-dummy.conf"
 
-# The sizes the server offers, from its own mode list: distinct width and
-# height pairs, widest first, then tallest.
-mapfile -t sizes < <(xrandr --verbose | awk '
-    /^[^ \t]/ { output = ($2 == "connected") }
-    output && /^ +h: +width/ { w = $3 }
-    output && /^ +v: +height/ { print w "x" $3 }' | sort -u | sort -t x -k1,1nr -k2,2nr)
+mapfile -t sizes < <(e2e_offered_sizes)
 
 # The config's own modelines must be among them, each once.
 for size in 1920x1080 1600x900 1280x720 1000x600; do

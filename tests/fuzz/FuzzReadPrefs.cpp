@@ -72,10 +72,12 @@ void buildWidgets() {
     launcher_enabled = new Fl_Check_Button(42, 279, 258, 25);
     group->end();
 
+    // The layer's list too, as SDLInit fills it: stored sizes are looked up there.
     SDL_DisplayMode modes[2] = {};
     modes[0].w = 1024, modes[0].h = 768;
     modes[1].w = 800, modes[1].h = 600;
-    addDisplayModeItems({modes[0], modes[1]});
+    vrel::g_displayModes = {modes[0], modes[1]};
+    addDisplayModeItems(vrel::g_displayModes);
 }
 
 // The widgets as build_ui leaves them: buttons off, both choices on "Auto".

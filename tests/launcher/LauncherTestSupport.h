@@ -52,6 +52,19 @@ private:
     char* previous_;
 };
 
+// Hands the layer's display-mode list the given modes for one scope, as
+// SDLInit would have found them.
+class DisplayModesOverride {
+public:
+    explicit DisplayModesOverride(std::vector<SDL_DisplayMode> modes);
+    ~DisplayModesOverride();
+    DisplayModesOverride(const DisplayModesOverride&) = delete;
+    DisplayModesOverride& operator=(const DisplayModesOverride&) = delete;
+
+private:
+    std::vector<SDL_DisplayMode> previous_;
+};
+
 // build_ui for each test; the window is destroyed and the static menus,
 // whose item sizes a test may change, are restored afterwards.
 class WindowTest : public testing::Test {

@@ -2,6 +2,7 @@
 // store, Reset, and a store that cannot be written or has no directory.
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
+#include "SDLBoilerplate.h"
 #include "Settings.h"
 #include "StartupSteps.h"
 #include "WindowEvents.h"
@@ -46,12 +47,12 @@ void expectChoices(const Choices& actual, const Choices& expected) {
     EXPECT_EQ(actual.launcherEnabled, expected.launcherEnabled) << "Show Launcher on Startup";
 }
 
-// Rebuilt as main does: the window, three display modes (Resolution holds
-// Auto and 3 items, size() 5), then the store.
+// Rebuilt as main does: the window, one Resolution item per display mode,
+// then the store.
 void rebuildWindow() {
     delete myWindow;
     build_ui();
-    addDisplayModeItems({mode(1920, 1080), mode(1280, 720), mode(800, 600)});
+    addDisplayModeItems(vrel::g_displayModes);
 }
 
 class SettingsStore : public WindowTest {
@@ -65,6 +66,8 @@ protected:
 
     ScratchDir dir_;
     PrefPathOverride prefPath_{(dir_.path().string() + "/").c_str()};
+    // Resolution holds Auto and 3 items, size() 5.
+    DisplayModesOverride modes_{{mode(1920, 1080), mode(1280, 720), mode(800, 600)}};
 };
 
 TEST_F(SettingsStore, ReadTable) {
@@ -73,6 +76,7 @@ TEST_F(SettingsStore, ReadTable) {
         bool file;
         std::vector<std::string> entries;
         Choices expected;
+        const char* notice = nullptr;  // the one log line reading gives, if any
     };
     const Row rows[] = {
         {"no file", false, {}, kDefaults},
@@ -104,6 +108,31 @@ TEST_F(SettingsStore, ReadTable) {
          true,
          {"FPS:2fps", "Resolution:1x720", "LaunchFlags:5 flags", "RunLauncher:1;"},
          {2, 1, true, false, true, true}},
+        {"a stored size picks its item, whatever the index",
+         true,
+         {"Resolution:1", "ResolutionWidth:800", "ResolutionHeight:600"},
+         {0, 3, false, true, true, true}},
+        {"a stored size this list lacks: Auto, never another size",
+         true,
+         {"Resolution:2", "ResolutionWidth:1600", "ResolutionHeight:900"},
+         kDefaults,
+         "The stored resolution [1600x900] is not offered by this display; Auto is shown"},
+        {"a width that is offered with another height: Auto",
+         true,
+         {"Resolution:1", "ResolutionWidth:1920", "ResolutionHeight:720"},
+         kDefaults,
+         "The stored resolution [1920x720] is not offered by this display; Auto is shown"},
+        {"Auto stored with its zero size", true, {"Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0"}, kDefaults},
+        {"only the width: the index", true, {"Resolution:3", "ResolutionWidth:1280"}, {0, 3, false, true, true, true}},
+        {"only the height: the index", true, {"Resolution:2", "ResolutionHeight:600"}, {0, 2, false, true, true, true}},
+        {"a negative width: the index",
+         true,
+         {"Resolution:2", "ResolutionWidth:-800", "ResolutionHeight:600"},
+         {0, 2, false, true, true, true}},
+        {"sizes that are not numbers: the index",
+         true,
+         {"Resolution:3", "ResolutionWidth:wide", "ResolutionHeight:tall"},
+         {0, 3, false, true, true, true}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -111,10 +140,13 @@ TEST_F(SettingsStore, ReadTable) {
         if (row.file) writeText(prefsPath(), prefsFile(row.entries));
         const std::string before = readText(prefsPath());
         rebuildWindow();
+        LogCapture log;
 
         readPrefs();
 
         expectChoices(choicesOfWidgets(), row.expected);
+        EXPECT_EQ(log.lines(), row.notice ? std::vector<orvextest::LogLine>{orvextest::info(row.notice)}
+                                          : std::vector<orvextest::LogLine>{});
         EXPECT_EQ(fs::exists(prefsPath()), row.file) << "reading never creates the file";
         EXPECT_EQ(readText(prefsPath()), before) << "reading never writes";
     }
@@ -127,10 +159,18 @@ TEST_F(SettingsStore, WriteThenReadBack) {
         std::vector<std::string> entries;
     };
     const Row rows[] = {
-        {"defaults", kDefaults, {"FPS:0", "Resolution:0", "LaunchFlags:6", "RunLauncher:1"}},
-        {"everything changed", {4, 3, true, false, false, false}, {"FPS:4", "Resolution:3", "LaunchFlags:1", "RunLauncher:0"}},
-        {"no items selected", {-1, -1, true, true, true, true}, {"FPS:-1", "Resolution:-1", "LaunchFlags:7", "RunLauncher:1"}},
-        {"buttons all off", {1, 1, false, false, false, true}, {"FPS:1", "Resolution:1", "LaunchFlags:0", "RunLauncher:1"}},
+        {"defaults",
+         kDefaults,
+         {"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0", "LaunchFlags:6", "RunLauncher:1"}},
+        {"everything changed",
+         {4, 3, true, false, false, false},
+         {"FPS:4", "Resolution:3", "ResolutionWidth:800", "ResolutionHeight:600", "LaunchFlags:1", "RunLauncher:0"}},
+        {"no items selected",
+         {-1, -1, true, true, true, true},
+         {"FPS:-1", "Resolution:-1", "ResolutionWidth:0", "ResolutionHeight:0", "LaunchFlags:7", "RunLauncher:1"}},
+        {"buttons all off",
+         {1, 1, false, false, false, true},
+         {"FPS:1", "Resolution:1", "ResolutionWidth:1920", "ResolutionHeight:1080", "LaunchFlags:0", "RunLauncher:1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,7 +203,7 @@ TEST_F(SettingsStore, ResetThenLaunchStoresTheDefaults) {
     readPrefs();
     expectChoices(choicesOfWidgets(), kDefaults);
     const std::string text = readText(prefsPath());
-    for (const char* entry : {"FPS:0", "Resolution:0", "LaunchFlags:6", "RunLauncher:1"})
+    for (const char* entry : {"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0", "LaunchFlags:6", "RunLauncher:1"})
         EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry;
 }
 
@@ -194,6 +234,24 @@ TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(
                                "The launcher settings file [" + prefsPath().string() + "] is damaged; the defaults are shown")});
     expectChoices(choicesOfWidgets(), kDefaults);
+}
+
+// The player moves to a display whose list has the chosen size elsewhere:
+// the same size shows, and Launch stores its index in the new list.
+TEST_F(SettingsStore, TheChosenSizeFollowsTheDisplay) {
+    resolution->value(2);  // 1280x720 of 1920x1080, 1280x720, 800x600
+    writePrefs();
+
+    DisplayModesOverride otherDisplay({mode(2560, 1440), mode(1920, 1080), mode(1600, 900), mode(1280, 720)});
+    rebuildWindow();
+    readPrefs();
+    ASSERT_EQ(resolution->value(), 4);
+    EXPECT_STREQ(resolution->text(), "1280x720");
+
+    writePrefs();
+    const std::string text = readText(prefsPath());
+    for (const char* entry : {"Resolution:4", "ResolutionWidth:1280", "ResolutionHeight:720"})
+        EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << " in " << text;
 }
 
 // A folder below a plain file can never be made, not even by root.

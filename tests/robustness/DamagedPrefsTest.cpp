@@ -46,7 +46,7 @@ std::vector<std::string> entriesIn(const fs::path& file) {
     // The toolkit's own reader: after Launch the file is the launcher's.
     Fl_Preferences store(file.parent_path().c_str(), "Wendleford", "launcher");
     std::vector<std::string> found;
-    for (const char* key : {"FPS", "Resolution", "LaunchFlags", "RunLauncher"}) {
+    for (const char* key : {"FPS", "Resolution", "ResolutionWidth", "ResolutionHeight", "LaunchFlags", "RunLauncher"}) {
         int value = 0;
         found.push_back(std::string(key) + ":" + (store.get(key, value, 0) ? std::to_string(value) : "missing"));
     }
@@ -88,7 +88,9 @@ protected:
         vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO);
         ASSERT_NE(build_ui(), nullptr);
         addDisplayModeItems(vrel::g_displayModes);
+        LogCapture log;
         finalize_ui();
+        readLines_ = log.lines();
     }
 
     void TearDown() override {
@@ -117,7 +119,17 @@ protected:
     PrefsPlace place_;
     std::string savedHome_;
     std::string fileBefore_;
+    std::vector<orvextest::LogLine> readLines_;  // logged while the store was read
 };
+
+constexpr char kResolutionNoticeStart[] = "The stored resolution [";
+
+std::vector<std::string> resolutionNotices(const std::vector<orvextest::LogLine>& lines) {
+    std::vector<std::string> notices;
+    for (const orvextest::LogLine& line : lines)
+        if (line.text.rfind(kResolutionNoticeStart, 0) == 0) notices.push_back(line.text);
+    return notices;
+}
 
 TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     const PrefsFixture& row = GetParam();
@@ -137,6 +149,7 @@ TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     EXPECT_EQ(shown.vsync, row.widgets.vsync) << "VSync";
     EXPECT_EQ(shown.postProcess, row.widgets.postProcess) << "Post Process";
     EXPECT_EQ(shown.launcherShown, row.widgets.launcherShown) << "Show Launcher on Startup";
+    EXPECT_EQ(resolutionNotices(readLines_), row.notice ? std::vector<std::string>{row.notice} : std::vector<std::string>{});
     for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled})
         EXPECT_TRUE(button->value() == 0 || button->value() == 1) << button->label();
 

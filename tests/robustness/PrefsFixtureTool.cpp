@@ -46,6 +46,7 @@ int make(const PrefsFixture& row, const PrefsPlace& place) {
     print("store_file",
           (row.store == StoreOutcome::StoredInFallback ? place.fallbackFile() : place.file()).string());
     print("entries", entries);
+    print("notice", row.notice ? row.notice : "");
     return 0;
 }
 

@@ -46,7 +46,11 @@ void makeRegularFile(const fs::path& path) {
 }
 
 constexpr WidgetStates kDefaults{0, 0, false, true, true, true};
+constexpr WidgetStates kModeShown{0, 1, false, true, true, true};  // the one mode, 1024x768
 constexpr char kDefaultArguments[] = "-no_launcher";
+constexpr char kModeArguments[] = "-no_launcher -width 1024 -height 768";
+constexpr int kModeWidth = 1024;
+constexpr int kModeHeight = 768;
 
 const std::vector<PrefsFixture> kFixtures = {
     {"missing", "no settings file at all", [](const PrefsPlace&) {}, kDefaults, kDefaultArguments,
@@ -86,6 +90,38 @@ const std::vector<PrefsFixture> kFixtures = {
     {"overflow_run_launcher", "an overflowing RunLauncher is not 1: the game starts at once",
      [](const PrefsPlace& p) { entries(p, "FPS:1\nRunLauncher:99999999999999999999\n"); },
      {1, 0, false, true, true, false}, "-no_launcher -60fps", StoreOutcome::Untouched, false},
+    // The stored size of the Resolution choice, which wins over its index
+    // when both entries are positive numbers.
+    {"size_entries", "a stored size: its item, whatever the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:0\nResolutionWidth:1024\nResolutionHeight:768\n"); },
+     kModeShown, kModeArguments, StoreOutcome::Stored, false},
+    {"size_gone", "a stored size the display does not offer: Auto, never the item at the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:1\nResolutionWidth:1920\nResolutionHeight:1080\n"); },
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false,
+     "The stored resolution [1920x1080] is not offered by this display; Auto is shown"},
+    {"size_text", "text where the sizes belong: the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:1\nResolutionWidth:wide\nResolutionHeight:tall\n"); },
+     kModeShown, kModeArguments, StoreOutcome::Stored, false},
+    {"size_negative", "negative sizes: the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:1\nResolutionWidth:-1024\nResolutionHeight:-768\n"); },
+     kModeShown, kModeArguments, StoreOutcome::Stored, false},
+    {"size_huge", "INT_MAX for both sizes: no such size, Auto",
+     [](const PrefsPlace& p) {
+         entries(p, "Resolution:1\nResolutionWidth:2147483647\nResolutionHeight:2147483647\n");
+     },
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false,
+     "The stored resolution [2147483647x2147483647] is not offered by this display; Auto is shown"},
+    {"size_overflow", "a width past the 64-bit range reads as -1: the index",
+     [](const PrefsPlace& p) {
+         entries(p, "Resolution:1\nResolutionWidth:99999999999999999999\nResolutionHeight:768\n");
+     },
+     kModeShown, kModeArguments, StoreOutcome::Stored, false},
+    {"size_width_only", "the width without the height: the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:1\nResolutionWidth:1920\n"); }, kModeShown, kModeArguments,
+     StoreOutcome::Stored, false},
+    {"size_height_only", "the height without the width: the index",
+     [](const PrefsPlace& p) { entries(p, "Resolution:0\nResolutionHeight:768\n"); }, kDefaults, kDefaultArguments,
+     StoreOutcome::Stored, false},
     {"duplicate_keys", "every key twice: the later one counts",
      [](const PrefsPlace& p) {
          entries(p, "FPS:1\nLaunchFlags:0\nRunLauncher:0\nFPS:3\nLaunchFlags:1\nRunLauncher:1\n");
@@ -148,6 +184,14 @@ const std::vector<PrefsFixture> kFixtures = {
          fs::permissions(p.file(), fs::perms::none);
      },
      kDefaults, kDefaultArguments, StoreOutcome::NotStored, true},
+    // The old entries already hold what Launch stores, so only reading back
+    // the size entries shows that the file was not written.
+    {"read_only_old_form", "a read-only file of the old form that holds the defaults",
+     [](const PrefsPlace& p) {
+         entries(p, "FPS:0\nResolution:0\nLaunchFlags:6\nRunLauncher:1\n");
+         fs::permissions(p.file(), fs::perms::owner_read);
+     },
+     kDefaults, kDefaultArguments, StoreOutcome::NotStored, true},
     {"read_only_dir", "a read-only preference directory without a file",
      [](const PrefsPlace& p) {
          fs::create_directories(p.prefDir());
@@ -181,9 +225,12 @@ std::string skipReason(const PrefsFixture& fixture) {
 
 std::vector<std::string> storedEntries(const WidgetStates& widgets) {
     const int launchFlags = (widgets.windowed ? 1 : 0) | (widgets.vsync ? 2 : 0) | (widgets.postProcess ? 4 : 0);
+    const bool modeChosen = widgets.resolution == kModeShown.resolution;
     return {
         "FPS:" + std::to_string(widgets.fps),
         "Resolution:" + std::to_string(widgets.resolution),
+        "ResolutionWidth:" + std::to_string(modeChosen ? kModeWidth : 0),
+        "ResolutionHeight:" + std::to_string(modeChosen ? kModeHeight : 0),
         "LaunchFlags:" + std::to_string(launchFlags),
         "RunLauncher:" + std::to_string(widgets.launcherShown ? 1 : 0),
     };

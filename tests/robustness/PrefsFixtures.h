@@ -48,7 +48,8 @@ struct PrefsFixture {
     WidgetStates widgets;
     const char* gameArguments;  // what the game is started with
     StoreOutcome store;
-    bool needsNonRoot;  // rests on file permissions, which do not bind root
+    bool needsNonRoot;             // rests on file permissions, which do not bind root
+    const char* notice = nullptr;  // the one line reading the store logs about the Resolution, if any
 };
 
 const std::vector<PrefsFixture>& prefsFixtures();
@@ -56,7 +57,7 @@ const std::vector<PrefsFixture>& prefsFixtures();
 // Why a row cannot mean anything for this process, or "" when it can.
 std::string skipReason(const PrefsFixture& fixture);
 
-// The four stored entries that Launch writes for the row's widgets.
+// The six stored entries that Launch writes for the row's widgets.
 std::vector<std::string> storedEntries(const WidgetStates& widgets);
 
 }  // namespace robustness

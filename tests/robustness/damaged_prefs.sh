@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The staged launcher over the table of damaged settings stores that the
 # in-process test uses (prefs_fixture): the window maps, Return launches the
-# game with the flags the store's rules give, the exit status is 0, and a
-# store that cannot be written is reported on stderr and in a message box,
-# shown before the game starts. A row whose store turns the launcher off must
-# start the game at once, storing nothing.
+# game with the flags the store's rules give, the exit status is 0, a store
+# that cannot be written is reported on stderr and in a message box, shown
+# before the game starts, and a stored size that the display lacks in one
+# line. A row whose store turns the launcher off must start the game at once,
+# storing nothing.
 # ROBUST_PREFS_ROWS may name the rows to run (all by default).
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
@@ -38,6 +39,11 @@ for id in ${ROBUST_PREFS_ROWS:-$("$ROBUST_FIXTURE_TOOL" list)}; do
     e2e_wait_exit 30
     e2e_expect_eq "[$id] exit status" 0 "$E2E_STATUS"
     e2e_expect_game "$fixture_args"
+    if [ -n "$fixture_notice" ]; then
+        e2e_expect_eq "[$id] lines [$fixture_notice]" 1 "$(grep -cF -- "$fixture_notice" "$E2E_LAUNCHER_LOG")"
+    else
+        robust_expect_no_output "[$id]" "$ROBUST_SIZE_GONE"
+    fi
 
     case $fixture_store in
         stored)
