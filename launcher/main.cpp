@@ -5,6 +5,7 @@
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "Scaling.h"
+#include "SingleInstance.h"
 #include "StartupSteps.h"
 #include "WindowEvents.h"
 #include "WindowLoop.h"
@@ -17,6 +18,7 @@ namespace {
 
 int run(bool showSwitch) {
     if (!openDisplay()) return EXIT_FAILURE;
+    if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
     Fl_Double_Window* window = build_ui();
     if (!window) return EXIT_SUCCESS;
 

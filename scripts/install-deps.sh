@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy
   xdotool x11-utils x11-xserver-utils imagemagick procps
   libxtst-dev  # keys held on the X server, for the launcher's Shift test
+  openbox      # a window manager, for bringing an open launcher forward
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
   # benchmarks
