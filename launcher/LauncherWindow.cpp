@@ -1,5 +1,6 @@
 #include "LauncherWindow.h"
 
+#include "FocusRing.h"
 #include "Settings.h"
 #include "WindowEvents.h"
 #include "background_pixels.h"
@@ -16,6 +17,8 @@ Fl_Check_Button* post_process = nullptr;
 Fl_Choice* resolution = nullptr;
 Fl_Choice* fps = nullptr;
 Fl_Check_Button* launcher_enabled = nullptr;
+Fl_Return_Button* launch_button = nullptr;
+Fl_Button* reset_button = nullptr;
 
 namespace {
 
@@ -31,7 +34,7 @@ constexpr Fl_Color kLaunchSelectionColour = 40;
 constexpr char kWindowClass[] = "Orvex";
 
 Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, const char* tooltip) {
-    auto* button = new Fl_Check_Button(x, y, w, h, label);
+    auto* button = new WithFocusRing<Fl_Check_Button>(x, y, w, h, label);
     button->tooltip(tooltip);
     button->down_box(FL_DOWN_BOX);
     button->labelfont(kLabelFont);
@@ -41,7 +44,7 @@ Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, 
 }
 
 Fl_Choice* makeChoice(int x, int y, int w, int h, const char* label, const char* tooltip, Fl_Menu_Item* items) {
-    auto* choice = new Fl_Choice(x, y, w, h, label);
+    auto* choice = new WithFocusRing<Fl_Choice>(x, y, w, h, label);
     choice->tooltip(tooltip);
     choice->down_box(FL_BORDER_BOX);
     choice->labelfont(kLabelFont);
@@ -83,7 +86,8 @@ void buildOptions() {
 }
 
 void buildButtons() {
-    auto* launch = new Fl_Return_Button(238, 209, 148, 50, "Launch");
+    auto* launch = new WithFocusRing<Fl_Return_Button>(238, 209, 148, 50, "Launch");
+    launch_button = launch;
     launch->labelfont(kLabelFont);
     launch->labelsize(kLabelSize);
     launch->color(kLaunchColour);
@@ -92,7 +96,8 @@ void buildButtons() {
     // Opens the window with the pointer over Launch, kept on the screen.
     launch->window()->hotspot(launch, 0);
 
-    auto* reset = new Fl_Button(42, 211, 65, 31, "Reset");
+    auto* reset = new WithFocusRing<Fl_Button>(42, 211, 65, 31, "Reset");
+    reset_button = reset;
     reset->tooltip("Reset all options to their default settings.");
     reset->labelfont(kLabelFont);
     reset->labelsize(kLabelSize);

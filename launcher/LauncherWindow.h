@@ -2,12 +2,14 @@
 // the static menus and the background picture.
 #pragma once
 
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Return_Button.H>
 
 // Set once by build_ui; the widgets are the only in-memory copy of the settings.
 extern Fl_Double_Window* myWindow;
@@ -18,6 +20,8 @@ extern Fl_Check_Button* post_process;
 extern Fl_Choice* resolution;
 extern Fl_Choice* fps;
 extern Fl_Check_Button* launcher_enabled;
+extern Fl_Return_Button* launch_button;
+extern Fl_Button* reset_button;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];

@@ -2,6 +2,7 @@
 
 #include "GameCommand.h"
 #include "LauncherWindow.h"
+#include "PadNavigation.h"
 #include "Settings.h"
 
 #include <FL/Fl.H>
@@ -15,7 +16,10 @@ bool launchRefused = false;
 }  // namespace
 
 bool event_handler(const SDL_Event& event) {
-    if (event.type != SDL_QUIT) return false;
+    if (event.type != SDL_QUIT) {
+        onPadEvent(event);  // the layer still follows the controllers
+        return false;
+    }
     // Only queued: a second request in the same pump finds the same entry.
     Fl::delete_widget(myWindow);
     return true;

@@ -5,7 +5,8 @@
 
 class Fl_Widget;
 
-// Event filter for vrel::SDLPumpEvents: takes SDL_QUIT, declines the rest.
+// Event filter for vrel::SDLPumpEvents: takes SDL_QUIT, declines the rest
+// after controller events have driven the window.
 bool event_handler(const SDL_Event& event);
 
 // The window's close box: nothing stored, no game.

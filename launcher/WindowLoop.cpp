@@ -39,7 +39,7 @@ class LoopWakeUps {
 public:
     explicit LoopWakeUps(const LoopTiming& timing) : timing_(timing) {
         if (pipe_.readEnd() >= 0) Fl::add_fd(pipe_.readEnd(), FL_READ, onPipe, this);
-        Fl::add_timeout(timing_.pollSeconds, onPollTimer, this);
+        Fl::add_timeout(pollSeconds(), onPollTimer, this);
         pipe_.poke();  // a quit request that came before the loop
     }
 
@@ -59,12 +59,16 @@ private:
 
     static void onPollTimer(void* data) {
         auto* self = static_cast<LoopWakeUps*>(data);
-        Fl::repeat_timeout(self->timing_.pollSeconds, onPollTimer, data);
+        Fl::repeat_timeout(self->pollSeconds(), onPollTimer, data);
         if (self->pipe_.readEnd() >= 0) {
             self->pipe_.poke();
         } else {
             windowLoopPass();  // without the pipe a signal is seen here at the latest
         }
+    }
+
+    double pollSeconds() const {
+        return vrel::SDLControllerIsConnected(-1) ? timing_.controllerPollSeconds : timing_.pollSeconds;
     }
 
     LoopTiming timing_;

@@ -9,9 +9,11 @@ struct LoopTiming {
     // Between two looks at SDL when nothing wakes the loop: how late a
     // controller plugged in or out is noticed, and the idle wake-ups a second.
     double pollSeconds;
+    // The same while a controller is connected: a press acts within it.
+    double controllerPollSeconds;
 };
 
-constexpr LoopTiming kWindowLoopTiming{0.25};
+constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
 
 // Until no window is shown.
 void runWindowLoop(const LoopTiming& timing = kWindowLoopTiming);

@@ -28,7 +28,7 @@ namespace launchertest {
 namespace {
 
 // Long enough that a missed wake-up shows as the watchdog, never as a late end.
-constexpr LoopTiming kSleepsForAnHour{3600.0};
+constexpr LoopTiming kSleepsForAnHour{3600.0, 3600.0};
 constexpr double kWatchdogSeconds = 10.0;
 
 // Turns a loop that never ends into a failure: it hides the window itself and

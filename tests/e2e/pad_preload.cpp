@@ -1,0 +1,141 @@
+// Loaded into the staged launcher with LD_PRELOAD by the end-to-end tests
+// only: a game controller that a player holds. Its own thread waits for SDL,
+// attaches a virtual controller, waits until the launcher has opened it
+// (which it does from its window's loop), and then plays ORVEX_E2E_PAD:
+// words such as "dpdown a start" (SDL's button names) or "lefty+" / "leftx-"
+// (the left stick pushed all the way), each held and let go in turn. The last
+// word is pressed and never let go, since it may end the launcher; so the
+// thread never touches SDL once the launcher could be shutting it down.
+// SDL's functions are looked up in the launcher's own SDL (the bundle's), so
+// loading this library changes nothing about which SDL the launcher uses.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The SDL calls made here, found at run time.
+struct Sdl {
+    decltype(&SDL_WasInit) WasInit;
+    decltype(&SDL_JoystickAttachVirtual) JoystickAttachVirtual;
+    decltype(&SDL_JoystickOpen) JoystickOpen;
+    decltype(&SDL_JoystickInstanceID) JoystickInstanceID;
+    decltype(&SDL_GameControllerFromInstanceID) GameControllerFromInstanceID;
+    decltype(&SDL_JoystickSetVirtualAxis) JoystickSetVirtualAxis;
+    decltype(&SDL_JoystickSetVirtualButton) JoystickSetVirtualButton;
+    decltype(&SDL_GameControllerGetButtonFromString) GameControllerGetButtonFromString;
+    decltype(&SDL_GetError) GetError;
+};
+Sdl sdl;
+
+template <class Function>
+bool find(Function& function, const char* name) {
+    function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    return function != nullptr;
+}
+
+// The launcher loads SDL before its main runs, so this fails only without SDL.
+bool findSdl() {
+    return find(sdl.WasInit, "SDL_WasInit") && find(sdl.JoystickAttachVirtual, "SDL_JoystickAttachVirtual") &&
+           find(sdl.JoystickOpen, "SDL_JoystickOpen") && find(sdl.JoystickInstanceID, "SDL_JoystickInstanceID") &&
+           find(sdl.GameControllerFromInstanceID, "SDL_GameControllerFromInstanceID") &&
+           find(sdl.JoystickSetVirtualAxis, "SDL_JoystickSetVirtualAxis") &&
+           find(sdl.JoystickSetVirtualButton, "SDL_JoystickSetVirtualButton") &&
+           find(sdl.GameControllerGetButtonFromString, "SDL_GameControllerGetButtonFromString") &&
+           find(sdl.GetError, "SDL_GetError");
+}
+
+constexpr int kHoldMs = 150;  // several of the launcher's looks at the controller
+constexpr int kGapMs = 150;
+constexpr int kSettleMs = 500;  // the window drawn before the first word
+constexpr int kGiveUpMs = 20000;
+
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool waitFor(bool (*ready)(SDL_JoystickID), SDL_JoystickID id) {
+    for (int waited = 0; waited < kGiveUpMs; waited += 10) {
+        if (ready(id)) return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
+bool sdlUp(SDL_JoystickID) {
+    return sdl.WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+}
+
+bool openedByTheLauncher(SDL_JoystickID id) {
+    return sdl.GameControllerFromInstanceID(id) != nullptr;
+}
+
+std::vector<std::string> words(const char* text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (const char* c = text;; ++c) {
+        if (*c && *c != ' ') {
+            word += *c;
+            continue;
+        }
+        if (!word.empty()) out.push_back(word);
+        word.clear();
+        if (!*c) return out;
+    }
+}
+
+// Sets the button or stick that the word names; false for an unknown word.
+bool set(SDL_Joystick* pad, const std::string& word, bool down) {
+    if (word.size() == 6 && word.compare(0, 4, "left") == 0 && (word[5] == '+' || word[5] == '-')) {
+        const SDL_GameControllerAxis axis = word[4] == 'x' ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY;
+        const Sint16 pushed = word[5] == '+' ? SDL_JOYSTICK_AXIS_MAX : SDL_JOYSTICK_AXIS_MIN;
+        return sdl.JoystickSetVirtualAxis(pad, axis, down ? pushed : 0) == 0;
+    }
+    const SDL_GameControllerButton button = sdl.GameControllerGetButtonFromString(word.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return false;
+    return sdl.JoystickSetVirtualButton(pad, button, down ? 1 : 0) == 0;
+}
+
+void play(std::vector<std::string> script) {
+    if (!findSdl()) {
+        std::fprintf(stderr, "pad_preload: SDL is not loaded\n");
+        return;
+    }
+    if (!waitFor(sdlUp, 0)) return;
+    const int deviceIndex = sdl.JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                      SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
+    SDL_Joystick* pad = deviceIndex >= 0 ? sdl.JoystickOpen(deviceIndex) : nullptr;
+    if (!pad) {
+        std::fprintf(stderr, "pad_preload: no virtual controller: %s\n", sdl.GetError());
+        return;
+    }
+    if (!waitFor(openedByTheLauncher, sdl.JoystickInstanceID(pad))) {
+        std::fprintf(stderr, "pad_preload: the launcher never opened the controller\n");
+        return;
+    }
+    sleepMs(kSettleMs);
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (!set(pad, script[i], true)) {
+            std::fprintf(stderr, "pad_preload: cannot press \"%s\"\n", script[i].c_str());
+            return;
+        }
+        if (i + 1 == script.size()) return;
+        sleepMs(kHoldMs);
+        set(pad, script[i], false);
+        sleepMs(kGapMs);
+    }
+}
+
+__attribute__((constructor)) void startPlaying() {
+    const char* script = std::getenv("ORVEX_E2E_PAD");
+    if (!script || !*script) return;
+    std::thread(play, words(script)).detach();
+}
+
+}  // namespace
