@@ -158,7 +158,3 @@ bool start_game(pid_t& game) {
     return true;
 }
 
-bool launch_game() {
-    pid_t game = 0;
-    return start_game(game);
-}

@@ -39,5 +39,3 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
 // tells the user in a message box and answers false.
 bool start_game(pid_t& game);
 
-// start_game for callers that do not follow the game.
-bool launch_game();

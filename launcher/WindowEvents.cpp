@@ -1,6 +1,6 @@
 #include "WindowEvents.h"
 
-#include "GameCommand.h"
+#include "GameWatch.h"
 #include "LauncherWindow.h"
 #include "PadNavigation.h"
 #include "Settings.h"
@@ -12,6 +12,7 @@
 namespace {
 
 bool launchRefused = false;
+bool quitRequested = false;
 
 }  // namespace
 
@@ -20,6 +21,7 @@ bool event_handler(const SDL_Event& event) {
         onPadEvent(event);  // the layer still follows the controllers
         return false;
     }
+    quitRequested = true;
     // Only queued: a second request in the same pump finds the same entry.
     Fl::delete_widget(myWindow);
     return true;
@@ -33,12 +35,21 @@ void saveAndCloseWindowCB(Fl_Widget*, void*) {
     // Told before the game starts: the box waits for the user, and a full
     // screen game would hide it.
     if (!writePrefs()) tellSettingsNotStored();
-    launchRefused = !launch_game();
+    const LaunchOutcome outcome = launch_game();
+    launchRefused = outcome == LaunchOutcome::Refused;
+    if (windowComesBack(outcome)) {
+        myWindow->show();  // the player changes what failed and launches again
+        return;
+    }
     Fl::delete_widget(myWindow);
 }
 
 void finalize_ui() {
     readPrefs();
+}
+
+bool quit_requested() {
+    return quitRequested;
 }
 
 int window_exit_status() {

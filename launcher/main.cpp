@@ -1,7 +1,7 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
 #include "CommandLine.h"
-#include "GameCommand.h"
+#include "GameWatch.h"
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "Scaling.h"
@@ -28,7 +28,10 @@ int run(bool showSwitch) {
     Fl::check();
     applyShowOverride(showSwitch);
 
-    if (!launcher_enabled->value()) return launch_game() ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (!launcher_enabled->value()) {
+        const LaunchOutcome outcome = launch_game();
+        if (!windowComesBack(outcome)) return exitStatusAfter(outcome);
+    }
 
     window->show();
     runWindowLoop();

@@ -1,9 +1,10 @@
 // Starting the game from a staged bundle of the test's own, and the launches
 // the launcher refuses: a log line, a message box, no command.
-#include "FakeBasePath.h"
 #include "GameCommand.h"
+#include "GameWatch.h"
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
+#include "StagedBundle.h"
 #include "WindowEvents.h"
 
 #include <FL/Fl.H>
@@ -20,45 +21,6 @@ namespace {
 using orvextest::LogCapture;
 using orvextest::LogLine;
 
-constexpr char kErrorTitle[] = "Orvex Launcher - Error";
-
-// Orvex.app/Contents/{Resources, MacOS/Orvex}; the stand-in writes its
-// arguments and working directory next to itself.
-class StagedBundle : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_NE(getcwd(savedCwd_, sizeof savedCwd_), nullptr);
-        contents_ = fs::canonical(scratch_.path()) / "Orvex.app" / "Contents";
-        stage();
-    }
-
-    // A whole bundle, entered as start-up would.
-    void stage() {
-        fs::remove(gameOutput());
-        fs::create_directories(resources());
-        writeText(game(),
-                  "#!/bin/sh\nprintf '%s\\n' \"$*\" \"$(pwd -P)\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
-        fs::permissions(game(), fs::perms::owner_all);
-        fakebasepath::set((resources().string() + "/").c_str());
-        ASSERT_EQ(chdir(resources().c_str()), 0);
-    }
-    void TearDown() override {
-        fakebasepath::set(nullptr);
-        EXPECT_EQ(chdir(savedCwd_), 0);
-        WindowTest::TearDown();
-    }
-
-    fs::path resources() const { return contents_ / "Resources"; }
-    fs::path game() const { return contents_ / "MacOS" / "Orvex"; }
-    fs::path gameOutput() const { return contents_ / "MacOS" / "Orvex.out"; }
-
-    ScratchDir scratch_;
-    PrefPathOverride prefPath_{(scratch_.path().string() + "/prefs/").c_str()};
-    fs::path contents_;
-    char savedCwd_[4096] = {};
-};
-
 TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
     windowed->value(1);
     vsync->value(1);
@@ -66,7 +28,7 @@ TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
     LogCapture log;
     MessageBoxWatcher box(kErrorTitle);
 
-    EXPECT_TRUE(launch_game());
+    EXPECT_EQ(launch_game(), LaunchOutcome::Started);
 
     ASSERT_TRUE(waitForFile(gameOutput(), 5000)) << "the game never ran";
     EXPECT_EQ(readText(gameOutput()), "-no_launcher -windowed\n" + resources().string() + "\n");
@@ -142,15 +104,15 @@ TEST_F(StagedBundle, RefusedLaunches) {
         stage();
         row.breakIt();
         LogCapture log;
-        bool launched = true;
+        LaunchOutcome outcome = LaunchOutcome::Started;
         {
             MessageBoxWatcher box(kErrorTitle);
-            launched = launch_game();
+            outcome = launch_game();
             EXPECT_EQ(box.boxesSeen(), 1);
             EXPECT_TRUE(box.anyTextContains("Orvex could not be started.")) << testing::PrintToString(box.texts());
             EXPECT_TRUE(box.anyTextContains(row.shown)) << testing::PrintToString(box.texts());
         }
-        EXPECT_FALSE(launched);
+        EXPECT_EQ(outcome, LaunchOutcome::Refused);
         EXPECT_EQ(log.lines(), std::vector<LogLine>{orvextest::error(row.log)});
         EXPECT_FALSE(waitForFile(gameOutput(), 300)) << "the command must not run";
     }

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Launch follows the game's first two seconds. Stand-ins for the game record
+# how they were started, as the real stand-in does, then end at once with 0,
+# end at once with a failure or a crash, or keep running. A failure brings the
+# error box and then the window again (also where the window was switched
+# off), every time; closing it then ends the launcher with 0 and stores
+# nothing. A game that keeps running outlives the launcher, which ends with 0. SIGTERM or SIGINT to the launcher's process
+# group during the watch ends the launcher at once with 0; the game runs on.
+source "$(dirname "$0")/lib.sh"
+
+ARGS="-no_launcher -windowed -30fps"  # what the stored settings below call for
+
+# A copy of the bundle whose game is a script: it records its words and
+# working directory and its process id, then runs BODY.
+stage_standin() {  # NAME BODY
+    STANDIN_BUNDLE=$E2E_TMP/$1/Orvex.app
+    mkdir -p "$(dirname "$STANDIN_BUNDLE")"
+    cp -a "$E2E_BUNDLE" "$STANDIN_BUNDLE"
+    local game=$STANDIN_BUNDLE/Contents/MacOS/Orvex
+    rm "$game"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" "$(pwd -P)" >>"$ORVEX_STANDIN_LOG"\necho $$ >"$ORVEX_STANDIN_LOG.pid"\n%s\n' \
+        "$2" >"$game"
+    chmod a+x "$game"
+}
+
+standin_pid() {  # -> the last started game's process id
+    local tries=100
+    while [ ! -s "$ORVEX_STANDIN_LOG.pid" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+    cat "$ORVEX_STANDIN_LOG.pid" 2>/dev/null || true
+}
+
+# Fails unless the game recorded RUNS starts, each with the expected words,
+# from the bundle's MacOS folder.
+expect_runs() {  # WHAT RUNS
+    local cwd i
+    cwd=$(realpath "$STANDIN_BUNDLE/Contents/MacOS")
+    e2e_expect_eq "$1 lines the game recorded" $(($2 * 2)) "$(wc -l <"$ORVEX_STANDIN_LOG" 2>/dev/null || echo 0)"
+    for ((i = 1; i <= $2; i++)); do
+        e2e_expect_eq "$1 game arguments, run $i" "$ARGS" "$(sed -n "$((2 * i - 1))p" "$ORVEX_STANDIN_LOG")"
+        e2e_expect_eq "$1 game working directory, run $i" "$cwd" "$(sed -n "$((2 * i))p" "$ORVEX_STANDIN_LOG")"
+    done
+}
+
+window_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# The error box after a failed start, with the window off the screen (it
+# went when the game started); dismissed, the window comes back.
+dismiss_failure_box() {  # WHAT [OLD_WINDOW]
+    local box
+    box=$(e2e_wait_window "$E2E_ERROR_TITLE")
+    if [ -n "${2:-}" ] && window_viewable "$2"; then e2e_fail "$1 the window is on the screen beside the error box"; fi
+    grep -qF "ERROR: Orvex ended right after its start, " "$E2E_LAUNCHER_LOG" ||
+        e2e_fail "$1 no line about the failed start in the launcher's output: $(cat "$E2E_LAUNCHER_LOG")"
+    e2e_key "$box" Escape
+}
+
+e2e_start_xvfb 1920x1080
+
+# name | what the game does after recording | RunLauncher | how it ends
+cases=(
+    "ends with 0 (window)|exit 0|1|well"
+    "ends with 0 (direct)|exit 0|0|well"
+    "ends with status 3 (window)|exit 3|1|failure"
+    "ends with status 3 (direct)|exit 3|0|failure"
+    "crashes (window)|kill -SEGV \$\$|1|failure"
+    "crashes (direct)|kill -SEGV \$\$|0|failure"
+    "keeps running (window)|exec sleep 60|1|runs"
+    "keeps running (direct)|exec sleep 60|0|runs"
+)
+n=0
+for row in "${cases[@]}"; do
+    IFS='|' read -r name body run_launcher ending <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "case$n"
+    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    stage_standin "case$n" "$body"
+    e2e_start_launcher "$STANDIN_BUNDLE"
+    window=
+    if [ "$run_launcher" = 1 ]; then
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_act "$window" launch
+    fi
+    case $ending in
+        well)
+            e2e_wait_exit
+            e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+            expect_runs "[$name]" 1
+            ;;
+        runs)
+            game=$(standin_pid)
+            [ -n "$game" ] && _e2e_pids+=("$game")
+            e2e_wait_exit
+            e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+            kill -0 "$game" 2>/dev/null || e2e_fail "[$name] the game did not outlive the launcher"
+            expect_runs "[$name]" 1
+            ;;
+        failure)
+            dismiss_failure_box "[$name] first failure:" "$window"
+            window=$(e2e_wait_window "$E2E_TITLE")
+            e2e_act "$window" launch
+            dismiss_failure_box "[$name] second failure:" "$window"
+            window=$(e2e_wait_window "$E2E_TITLE")
+            cp "$PREFS" "$E2E_TMP/prefs-case$n"  # as the last Launch stored them
+            "$E2E_X_HELPER" close "$window"
+            e2e_wait_exit
+            e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+            expect_runs "[$name]" 2
+            cmp -s "$E2E_TMP/prefs-case$n" "$PREFS" || e2e_fail "[$name] closing stored something: $(cat "$PREFS")"
+            ;;
+    esac
+done
+
+# The game fails 1.5 s after its start, within the watch: a launcher that
+# ended at once never sees it. The launcher has a process group of its own,
+# which the signal goes to, as from a terminal.
+# name | signal | RunLauncher
+signal_cases=(
+    "SIGTERM (window)|TERM|1"
+    "SIGTERM (direct)|TERM|0"
+    "SIGINT (window)|INT|1"
+    "SIGINT (direct)|INT|0"
+)
+for row in "${signal_cases[@]}"; do
+    IFS='|' read -r name signal run_launcher <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "case$n"
+    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    stage_standin "case$n" "sleep 1.5; echo ran-on >\"\$ORVEX_STANDIN_LOG.end\"; exit 3"
+    E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$n.log
+    (cd "$E2E_TMP" && exec setsid "$STANDIN_BUNDLE/Contents/MacOS/launcher") >"$E2E_LAUNCHER_LOG" 2>&1 &
+    E2E_LAUNCHER_PID=$!
+    _e2e_pids+=("$E2E_LAUNCHER_PID")
+    if [ "$run_launcher" = 1 ]; then
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_act "$window" launch
+    fi
+    game=$(standin_pid)
+    [ -n "$game" ] || e2e_die "[$name] the game did not start"
+    _e2e_pids+=("$game")
+    kill -s "$signal" -- "-$E2E_LAUNCHER_PID"
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    tries=50
+    while [ ! -s "$ORVEX_STANDIN_LOG.end" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+    [ -s "$ORVEX_STANDIN_LOG.end" ] || e2e_fail "[$name] the game did not run on"
+    ! grep -qF "Orvex ended right after its start" "$E2E_LAUNCHER_LOG" ||
+        e2e_fail "[$name] the launcher followed the game after the signal: $(cat "$E2E_LAUNCHER_LOG")"
+    expect_runs "[$name]" 1
+done
+e2e_finish

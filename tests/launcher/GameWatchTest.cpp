@@ -1,0 +1,163 @@
+// Launch follows the game's first moments: a game that ends at once with a
+// failure is reported in the error box and the window comes back; one that
+// ends well or keeps running lets the launcher go; a quit request ends the
+// watch at once and leaves the game running.
+#include "GameWatch.h"
+#include "LogCapture.h"
+#include "StagedBundle.h"
+#include "WindowEvents.h"
+
+#include <FL/Fl.H>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+namespace launchertest {
+namespace {
+
+using orvextest::LogCapture;
+
+constexpr char kChangeOptions[] = "You can change the options and launch again.";
+
+class GameWatch : public StagedBundle {
+protected:
+    fs::path pidFile() const { return contents_ / "MacOS" / "Orvex.pid"; }
+
+    // The game's process, as it wrote it down.
+    pid_t gamePid() {
+        if (!waitForFile(pidFile(), 5000)) return 0;
+        std::ifstream in(pidFile());
+        pid_t pid = 0;
+        in >> pid;
+        return pid;
+    }
+
+    // Ends a game that is still running and reaps it (it is our child).
+    static void endGame(pid_t pid) {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST_F(GameWatch, WhatTheFirstMomentsTell) {
+    struct Row {
+        const char* name;
+        const char* body;  // of the game's script, after it wrote its process id
+        LaunchOutcome outcome;
+        const char* end;   // what the box and the log say; null: no box, no line
+        bool runsOn;
+    };
+    const Row rows[] = {
+        {"ends at once with 0", "exit 0\n", LaunchOutcome::Started, nullptr, false},
+        {"ends at once with a failure", "exit 3\n", LaunchOutcome::FailedAtStart, "with status 3", false},
+        {"crashes at once", "kill -SEGV $$\n", LaunchOutcome::FailedAtStart,
+         "by signal SIGSEGV (Segmentation fault)", false},
+        {"keeps running", "exec sleep 60\n", LaunchOutcome::Started, nullptr, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(pidFile());
+        writeGame(std::string("echo $$ > \"$0.pid\"\n") + row.body);
+        LogCapture log;
+        LaunchOutcome outcome = LaunchOutcome::Refused;
+        int boxes = 0;
+        bool boxSays = false;
+        {
+            MessageBoxWatcher box(kErrorTitle);
+            outcome = launch_game();
+            boxes = box.boxesSeen();
+            boxSays = row.end && box.anyTextContains(row.end) && box.anyTextContains(kChangeOptions);
+            if (row.end && !boxSays) ADD_FAILURE() << testing::PrintToString(box.texts());
+        }
+        const pid_t game = gamePid();
+        EXPECT_GT(game, 0) << "the game never ran";
+        EXPECT_EQ(outcome, row.outcome);
+        EXPECT_EQ(boxes, row.end ? 1 : 0);
+        if (row.end) {
+            EXPECT_EQ(log.lines(),
+                      std::vector<orvextest::LogLine>{orvextest::error(std::string("Orvex ended right after its start, ") + row.end)});
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+        }
+        EXPECT_EQ(game > 0 && kill(game, 0) == 0 && waitpid(game, nullptr, WNOHANG) == 0, row.runsOn)
+            << "a game that ended was reaped by the watch; one that runs is left running";
+        endGame(row.runsOn ? game : 0);
+    }
+}
+
+// Hidden while the game is followed, back after each failure, and closing it
+// then stores nothing.
+TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
+    writeGame("exit 7\n");
+    myWindow->show();
+    Fl::check();
+    const fs::path prefs = scratch_.path() / "prefs" / "launcher.prefs";
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(testing::Message() << "attempt " << attempt);
+        windowed->value(attempt == 1);
+        {
+            MessageBoxWatcher box(kErrorTitle);
+            bool shownDuringTheBox = true;
+            Fl::add_timeout(0.01, [](void* shown) { *static_cast<bool*>(shown) = myWindow->shown(); },
+                            &shownDuringTheBox);
+            saveAndCloseWindowCB(nullptr, nullptr);
+            EXPECT_EQ(box.boxesSeen(), 1);
+            EXPECT_TRUE(box.anyTextContains("with status 7")) << testing::PrintToString(box.texts());
+            EXPECT_FALSE(shownDuringTheBox) << "the window is hidden while the game is followed";
+        }
+        Fl::check();
+        EXPECT_EQ(Fl::first_window(), myWindow) << "the window is back";
+        EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+        EXPECT_NE(readText(prefs).find(attempt == 1 ? "\nLaunchFlags:1\n" : "\nLaunchFlags:0\n"), std::string::npos)
+            << "each Launch stores what it launched: " << readText(prefs);
+    }
+    const std::string stored = readText(prefs);
+    windowed->value(1);
+    closeWindowCB(nullptr, nullptr);
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_EQ(readText(prefs), stored);
+}
+
+TEST_F(GameWatch, AGameThatEndsWellClosesTheWindow) {
+    writeGame("exit 0\n");
+    myWindow->show();
+    Fl::check();
+    MessageBoxWatcher box(kErrorTitle);
+    saveAndCloseWindowCB(nullptr, nullptr);
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_EQ(box.boxesSeen(), 0);
+}
+
+// SDL turns SIGTERM into its quit request; the game would fail a moment
+// later, within the watch, but the launcher is gone by then.
+TEST_F(GameWatch, SigtermEndsTheWatchAndTheGameRunsOn) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();  // SDL's signal handlers
+    writeGame("echo $$ > \"$0.pid\"\nsleep 1\nexit 3\n");
+    myWindow->show();
+    Fl::check();
+    MessageBoxWatcher box(kErrorTitle);
+    raise(SIGTERM);
+    saveAndCloseWindowCB(nullptr, nullptr);
+    const pid_t game = gamePid();
+    EXPECT_GT(game, 0);
+    EXPECT_EQ(kill(game, 0), 0) << "the game runs on";
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_EQ(box.boxesSeen(), 0);
+    EXPECT_TRUE(quit_requested());
+    endGame(game);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace
+}  // namespace launchertest
