@@ -1,6 +1,7 @@
 # SDL2 comes with its own CMake package; FLTK 1.3's Debian package ships a
 # broken one, so the library is found by hand and wrapped in a target.
 find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
 
 # FLTK is linked statically, so the bundle carries no toolkit library and a
 # player's machine needs none: fltk-config names the static archive and what

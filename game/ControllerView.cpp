@@ -35,20 +35,21 @@ SDL_Rect axisValueRect(const SDL_Rect& track, int axis, Sint16 value) {
     return reach >= 0 ? SDL_Rect{centre, track.y, reach, track.h} : SDL_Rect{centre + reach, track.y, -reach, track.h};
 }
 
-void drawSlot(SDL_Renderer* renderer, int slot, const SDL_Rect& panel) {
+void drawSlot(SDL_Renderer* renderer, int slot, const SDL_Rect& panel, int labelHeight) {
     const bool connected = vrel::SDLControllerIsConnected(slot);
     fill(renderer, connected ? kPanelConnected : kPanelFree, panel);
     if (!connected) return;
 
     const int inner = panel.w - 2 * kMargin;
     const int buttonSide = SDL_max(4, inner / vrel::kControllerButtons - 4);
+    const int buttonTop = panel.y + kMargin + labelHeight;
     for (int button = 0; button < vrel::kControllerButtons; ++button) {
         const bool down = vrel::SDLControllerGetButton(static_cast<SDL_GameControllerButton>(button), slot) != 0;
-        const SDL_Rect square{panel.x + kMargin + button * (buttonSide + 4), panel.y + kMargin, buttonSide, buttonSide};
+        const SDL_Rect square{panel.x + kMargin + button * (buttonSide + 4), buttonTop, buttonSide, buttonSide};
         fill(renderer, down ? kButtonDown : kButtonUp, square);
     }
 
-    const int top = panel.y + 2 * kMargin + buttonSide;
+    const int top = buttonTop + kMargin + buttonSide;
     const int rowHeight = SDL_max(6, (panel.y + panel.h - kMargin - top) / vrel::kControllerAxes);
     for (int axis = 0; axis < vrel::kControllerAxes; ++axis) {
         const SDL_Rect track{panel.x + kMargin, top + axis * rowHeight, inner, rowHeight - 4};
@@ -60,17 +61,22 @@ void drawSlot(SDL_Renderer* renderer, int slot, const SDL_Rect& panel) {
 
 }  // namespace
 
-void drawControllers(SDL_Renderer* renderer, int width, int height) {
+SDL_Rect controllerPanel(int slot, const SDL_Rect& area) {
     const int rows = (vrel::kMaxControllers + kGridColumns - 1) / kGridColumns;
-    const int panelWidth = (width - (kGridColumns + 1) * kMargin) / kGridColumns;
-    const int panelHeight = (height - (rows + 1) * kMargin) / rows;
-    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
-        const int column = slot % kGridColumns;
-        const int row = slot / kGridColumns;
-        const SDL_Rect panel{kMargin + column * (panelWidth + kMargin), kMargin + row * (panelHeight + kMargin),
-                             panelWidth, panelHeight};
-        drawSlot(renderer, slot, panel);
-    }
+    const int panelWidth = (area.w - (kGridColumns - 1) * kMargin) / kGridColumns;
+    const int panelHeight = (area.h - (rows - 1) * kMargin) / rows;
+    const int column = slot % kGridColumns;
+    const int row = slot / kGridColumns;
+    return SDL_Rect{area.x + column * (panelWidth + kMargin), area.y + row * (panelHeight + kMargin), panelWidth,
+                    panelHeight};
+}
+
+SDL_Point panelLabelCorner(const SDL_Rect& panel) {
+    return SDL_Point{panel.x + kMargin, panel.y + kMargin / 2};
+}
+
+void drawControllers(SDL_Renderer* renderer, const SDL_Rect& area, int labelHeight) {
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) drawSlot(renderer, slot, controllerPanel(slot, area), labelHeight);
 }
 
 // Nested translucent frames darken the edges; a few rectangles, so it costs

@@ -1,24 +1,27 @@
 #include "Demo.h"
 
-#include "ControllerView.h"
+#include "DemoView.h"
 #include "GameFlags.h"
 #include "LastRun.h"
 #include "SDLBoilerplate.h"
+#include "WindowSetup.h"
+
+#include <SDL_ttf.h>
 
 namespace game {
 
 namespace {
 
-constexpr int kDefaultWidth = 1280;
-constexpr int kDefaultHeight = 720;
 constexpr int kDefaultFps = 60;
 constexpr size_t kTitleBytes = 260;
 constexpr size_t kLabelBytes = 64;
 constexpr int kEventBatch = 16;
 
 // The layer's pump hands events to a plain function, so the quit request it
-// takes out of SDL's queue has to be kept at file scope.
+// takes out of SDL's queue has to be kept at file scope, and with it the full
+// screen that F switches to.
 bool g_quitRequested = false;
+Uint32 g_fullscreenStyle = SDL_WINDOW_FULLSCREEN_DESKTOP;
 
 // Strengths last sent to each slot, so a steady trigger sends nothing new.
 struct Rumble {
@@ -40,7 +43,7 @@ void onKey(const SDL_KeyboardEvent& key) {
         g_quitRequested = true;
         break;
     case SDLK_f:
-        vrel::SDLSetWindowStyle(vrel::SDLIsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        vrel::SDLSetWindowStyle(vrel::SDLIsFullscreen() ? 0 : g_fullscreenStyle);
         break;
     default:
         break;
@@ -79,16 +82,6 @@ void rumbleFromTriggers(Rumble& rumble) {
     }
 }
 
-void drawFrame(SDL_Renderer* renderer, const GameFlags& flags) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    SDL_SetRenderDrawColor(renderer, 14, 15, 18, 255);
-    SDL_RenderClear(renderer);
-    drawControllers(renderer, width, height);
-    if (!flags.noPost) drawVignette(renderer, width, height);
-    SDL_RenderPresent(renderer);
-}
-
 // Vertical sync does not always hold the pace (a virtual display has none),
 // so every frame also waits out the rest of its time.
 void waitForNextFrame(Uint64 frameStart, int fps) {
@@ -106,23 +99,51 @@ void makeTitle(const GameFlags& flags, const LastRun& lastRun, char* title, size
     SDL_snprintf(title, size, "Orvex demo [%s] %s", flagText[0] ? flagText : "no flags", lastRunText);
 }
 
+// The render driver that SDL_CreateRenderer(window, -1, ...) tries first: the
+// one SDL_RENDER_DRIVER names, else the first SDL offers.
+const char* firstRendererName() {
+    const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (hinted && *hinted) return hinted;
+    SDL_RendererInfo info;  // its name is SDL's own static text
+    if (SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0) return info.name;
+    return nullptr;
+}
+
+// Made with what its renderer needs, so SDL does not replace it with another
+// window once the renderer comes. A full screen at a chosen size is made
+// hidden, given that display mode, and then shown.
 void createGameWindow(const GameFlags& flags, const char* title) {
-    const int width = flags.width ? flags.width : kDefaultWidth;
-    const int height = flags.height ? flags.height : kDefaultHeight;
-    const Uint32 style = flags.windowed ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    vrel::SDLCreateWindow(width, height, title, SDL_WINDOW_SHOWN | style);
+    const RendererNeeds needs = rendererNeeds(firstRendererName());
+    if (needs.glesContext) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    const Uint32 style = startStyle(flags);
+    const bool chosenMode = style == SDL_WINDOW_FULLSCREEN;
+    const Uint32 shown = chosenMode ? 0 : SDL_WINDOW_SHOWN;
+    vrel::SDLCreateWindow(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag);
+    if (!chosenMode || !vrel::g_sdlWindow) return;
+    SDL_DisplayMode mode{};
+    mode.w = windowWidth(flags);
+    mode.h = windowHeight(flags);
+    if (SDL_SetWindowDisplayMode(vrel::g_sdlWindow, &mode) != 0)
+        vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
+    vrel::SDLShowWindow(true);
 }
 
 int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {
     const int fps = flags.fps ? flags.fps : kDefaultFps;
     Rumble rumble;
+    DemoView view(flags);
     while (!g_quitRequested) {
         const Uint64 frameStart = SDL_GetTicks64();
         vrel::SDLPumpEvents(takeQuit);
         takeLeftoverEvents();
         vrel::SDLControllerUpdate();
         rumbleFromTriggers(rumble);
-        drawFrame(renderer, flags);
+        view.draw(renderer);
+        SDL_RenderPresent(renderer);
         waitForNextFrame(frameStart, fps);
     }
     return 0;
@@ -131,6 +152,7 @@ int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {
 int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
     char title[kTitleBytes];
     makeTitle(flags, lastRun, title, sizeof title);
+    g_fullscreenStyle = fullscreenStyle(flags);
     createGameWindow(flags, title);
     if (!vrel::g_sdlWindow) {
         vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
@@ -160,10 +182,12 @@ int runDemo(int argc, char** argv) {
         return 1;
     }
     vrel::SDLControllerInit();
+    if (TTF_Init() != 0) vrel::SDLReportError(__FILE__, __LINE__, __func__, TTF_GetError());
     for (int index : flags.ignored) SDL_Log("Ignoring the argument [%s]", argv[index]);
 
     const LastRun lastRun = readAndMarkLastRun(vrel::SDLGetPrefPath());
     const int status = openWindowAndRun(flags, lastRun);
+    if (TTF_WasInit()) TTF_Quit();
     vrel::SDLShutdown();
     return status;
 }

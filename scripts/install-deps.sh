@@ -8,11 +8,13 @@ packages=(
   cmake g++ make pkg-config
   # product
   libsdl2-dev libfltk1.3-dev
+  libsdl2-ttf-dev fonts-dejavu-core  # the demo's text and the font shipped with it
   # tests: unit tests, virtual X servers, desktop automation, screenshots
   googletest libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy
   xdotool x11-utils x11-xserver-utils imagemagick procps
   libxtst-dev  # keys held on the X server, for the launcher's Shift test
-  openbox      # a window manager, for bringing an open launcher forward
+  openbox      # a window manager: an open launcher brought forward, the demo's full screen
+  tesseract-ocr tesseract-ocr-eng  # reading the demo's screen
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
   # benchmarks

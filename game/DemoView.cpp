@@ -1,0 +1,104 @@
+#include "DemoView.h"
+
+#include "ControllerView.h"
+#include "DemoFont.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kStartedWithText = "Started with: %s";
+constexpr const char* kNoFlagsText = "no flags";
+constexpr const char* kKeysText = "Keys: Escape quits, F toggles full screen";
+constexpr const char* kConnectText = "Connect a controller";
+constexpr const char* kSlotText = "Slot %d: %s";  // slots are counted from 1 on the screen
+constexpr const char* kFreeSlotText = "free";
+constexpr const char* kUnnamedText = "unnamed controller";
+
+constexpr SDL_Color kBackground = {14, 15, 18, 255};
+constexpr SDL_Color kHeaderColour = {200, 205, 215, 255};
+constexpr SDL_Color kLabelColour = {235, 238, 245, 255};
+constexpr SDL_Color kFreeLabelColour = {120, 126, 140, 255};
+
+bool anyControllerConnected() {
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
+        if (vrel::SDLControllerIsConnected(slot)) return true;
+    }
+    return false;
+}
+
+const char* controllerName(int slot) {
+    const char* name = SDL_GameControllerName(vrel::g_sdlControllers[slot]);
+    return name ? name : kUnnamedText;
+}
+
+}  // namespace
+
+DemoView::DemoView(const GameFlags& flags) : postProcess_(!flags.noPost) {
+    char flagText[TextLine::kTextBytes] = {};
+    describeGameFlags(flags, flagText, sizeof flagText);
+    SDL_snprintf(startedWith_, sizeof startedWith_, kStartedWithText, flagText[0] ? flagText : kNoFlagsText);
+}
+
+DemoView::~DemoView() {
+    if (font_) TTF_CloseFont(font_);
+}
+
+// The text grows with the frame; a new size re-renders every line once.
+void DemoView::fitFont(int height) {
+    const int size = demoFontSize(height);
+    if (size == fontSize_ || fontFailed_) return;
+    fontSize_ = size;
+    if (!font_) {
+        font_ = openDemoFont(size);
+        fontFailed_ = font_ == nullptr;
+    } else if (TTF_SetFontSize(font_, size) != 0) {
+        vrel::SDLReportError(__FILE__, __LINE__, __func__, TTF_GetError());
+    }
+}
+
+// Returns the height it took.
+int DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
+    startedLine_.set(renderer, font_, fontSize_, startedWith_, kHeaderColour);
+    keysLine_.set(renderer, font_, fontSize_, kKeysText, kHeaderColour);
+    const int lineSkip = font_ ? TTF_FontLineSkip(font_) : 0;
+    startedLine_.draw(renderer, margin, margin);
+    keysLine_.draw(renderer, margin, margin + lineSkip);
+    return margin + 2 * lineSkip;
+}
+
+void DemoView::drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area) {
+    char text[TextLine::kTextBytes];
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
+        const bool connected = vrel::SDLControllerIsConnected(slot);
+        SDL_memset(text, 0, sizeof text);
+        SDL_snprintf(text, sizeof text, kSlotText, slot + 1, connected ? controllerName(slot) : kFreeSlotText);
+        slotLines_[slot].set(renderer, font_, fontSize_, text, connected ? kLabelColour : kFreeLabelColour);
+        const SDL_Point corner = panelLabelCorner(controllerPanel(slot, area));
+        slotLines_[slot].draw(renderer, corner.x, corner.y);
+    }
+}
+
+void DemoView::draw(SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    fitFont(height);
+    SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(renderer);
+
+    const int margin = SDL_max(8, height / 60);
+    const int top = drawHeader(renderer, margin) + margin;
+    const SDL_Rect area{margin, top, width - 2 * margin, height - top - margin};
+    if (anyControllerConnected()) {
+        const int labelHeight = font_ ? TTF_FontLineSkip(font_) : 0;
+        drawControllers(renderer, area, labelHeight);
+        drawSlotLabels(renderer, area);
+    } else {
+        connectLine_.set(renderer, font_, fontSize_, kConnectText, kLabelColour);
+        connectLine_.draw(renderer, area.x + (area.w - connectLine_.width()) / 2,
+                          area.y + (area.h - connectLine_.height()) / 2);
+    }
+    if (postProcess_) drawVignette(renderer, width, height);
+}
+
+}  // namespace game
