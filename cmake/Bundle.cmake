@@ -90,6 +90,7 @@ function(orvex_bundle_library target)
 endfunction()
 
 orvex_bundle_library(SDL2::SDL2)
+orvex_bundle_library(SDL2_ttf::SDL2_ttf)  # the demo's text
 
 # The licence texts of what the bundle carries. Debian installs each package's
 # in its documentation folder; elsewhere name the files with these variables.

@@ -30,9 +30,10 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 # No display: nobody could use the window or the game here. The launcher runs
-# with settings of its own in a temporary folder (it neither reads the user's,
-# which may switch the window off, nor writes any), in a process group of its
-# own, so whatever it might start ends with it.
+# with -show_launcher and settings of its own in a temporary folder (it
+# neither reads the user's, which may switch the window off, nor writes any),
+# so it shows its window and starts no game; it runs in a process group of its
+# own, which ends with it.
 echo "No display reachable (DISPLAY='${DISPLAY:-}'): showing the launcher on a private Xvfb."
 work=$(mktemp -d)
 xvfb_pid= launcher_pid= launcher_group=

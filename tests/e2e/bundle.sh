@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The staged bundle: both executables in MacOS, SDL2 in Frameworks, the
-# launcher loading that copy through its run path even after the bundle is
+# The staged bundle: both executables in MacOS, SDL2 and SDL2_ttf in
+# Frameworks, the demo's font and its licence in Resources, each executable
+# loading those copies through its run path even after the bundle is
 # moved, run paths relative to the files, and an Info.plist that names the
 # launcher.
 source "$(dirname "$0")/lib.sh"
@@ -13,10 +14,18 @@ check_bundle() {  # BUNDLE
     done
     [ -f "$contents/Frameworks/libSDL2-2.0.so.0" ] || e2e_fail "no libSDL2-2.0.so.0 in $contents/Frameworks"
 
-    local resolved
-    resolved=$(ldd "$contents/MacOS/launcher" | awk '$1 == "libSDL2-2.0.so.0" {print $3}')
-    e2e_expect_eq "SDL2 that the launcher in $1 loads" \
-        "$(realpath "$contents/Frameworks/libSDL2-2.0.so.0")" "$(realpath -q "$resolved" || echo "$resolved")"
+    for name in fonts/DejaVuSans.ttf fonts/LICENSE-DejaVu.txt; do
+        [ -s "$contents/Resources/$name" ] || e2e_fail "no $name in $contents/Resources"
+    done
+
+    # program | library it must load from Frameworks
+    local row program library resolved
+    for row in "launcher libSDL2-2.0.so.0" "Orvex libSDL2-2.0.so.0" "Orvex libSDL2_ttf-2.0.so.0"; do
+        read -r program library <<<"$row"
+        resolved=$(ldd "$contents/MacOS/$program" | awk -v name="$library" '$1 == name {print $3}')
+        e2e_expect_eq "$library that $program in $1 loads" \
+            "$(realpath "$contents/Frameworks/$library")" "$(realpath -q "$resolved" || echo "$resolved")"
+    done
 }
 
 check_bundle "$E2E_BUNDLE"
