@@ -1,9 +1,8 @@
 #include "GameEnd.h"
 
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
-
-#include <cstring>
 
 namespace {
 

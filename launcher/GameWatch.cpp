@@ -7,8 +7,8 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
-#include <poll.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -70,7 +70,9 @@ WatchVerdict watchGame(pid_t game, int* waitStatus) {
             return verdict;
         }
         const Uint64 remaining = kGameWatchMs - state.elapsedMs;
-        poll(nullptr, 0, static_cast<int>(remaining < kWatchStepMs ? remaining : kWatchStepMs));
+        const Uint64 stepMs = remaining < kWatchStepMs ? remaining : kWatchStepMs;
+        const timespec step{0, static_cast<long>(stepMs) * 1000000L};
+        nanosleep(&step, nullptr);  // cut short by a signal, which is what a quit request is
     }
 }
 
