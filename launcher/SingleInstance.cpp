@@ -108,6 +108,14 @@ void bringForward(Fl_Window* window) {
 #endif
 }
 
+// The window's handle outlives the window once Launch or the close box has
+// queued it for deletion, so it is only looked up among the shown windows.
+Fl_Window* shownLauncherWindow() {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
+        if (window == myWindow) return window;
+    return nullptr;
+}
+
 // The first launcher's side, for the whole run.
 class Guard {
 public:
@@ -157,7 +165,7 @@ private:
         if (caller < 0) return;
         // A message box waits for the user: it is what must come forward.
         if (Fl_Window* modal = Fl::modal()) bringForward(modal);
-        else if (myWindow && myWindow->shown()) bringForward(myWindow);
+        else if (Fl_Window* window = shownLauncherWindow()) bringForward(window);
         sendByte(caller);
         close(caller);
     }
