@@ -1,8 +1,9 @@
-// The launcher's benchmark baseline: brings SDL up with the same subsystems and
-// shows an FLTK window of the same size and picture, idling the way an FLTK
-// program usually does (Fl::wait with a short timeout), with SDL's events
-// pumped between waits. With --direct GAME it instead starts GAME in the
-// background through the shell, as the launcher's direct launch does.
+// The launcher's benchmark baseline: the least a program of its kind can do.
+// It brings SDL up with the same subsystems, connects the toolkit to the
+// display the way the launcher does, shows an FLTK window of the same size
+// and picture, and then sleeps in the toolkit's wait until SIGTERM or SIGINT
+// (through a pipe the wait watches) ends it with status 0. With --direct GAME
+// it instead starts GAME -no_launcher without a shell and ends.
 #include "background_pixels.h"
 
 #include <FL/Fl.H>
@@ -11,47 +12,72 @@
 #include <FL/Fl_RGB_Image.H>
 #include <SDL.h>
 
-#include <cstdlib>
+#if !defined(__APPLE__)
+#include <FL/x.H>
+#endif
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
+
+extern char** environ;
 
 namespace {
 
 constexpr Uint32 kSdlSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-constexpr double kIdleWaitSeconds = 0.02;
+constexpr char kNoLauncherFlag[] = "-no_launcher";
 
-int startDirectly(const char* game) {
-    char command[260] = {};
-    SDL_snprintf(command, sizeof command, "%s -no_launcher &", game);
-    const int ignored = std::system(command);
-    (void)ignored;
-    return 0;
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(quitPipe[1], &byte, 1);
 }
 
-bool quitRequested() {
-    SDL_Event event;
-    bool quit = false;
-    while (SDL_PollEvent(&event))
-        if (event.type == SDL_QUIT) quit = true;
-    return quit;
+// The toolkit's own opener also sets the locale and an input method up,
+// which the launcher (with no text to type) leaves out.
+bool openDisplay() {
+#if defined(__APPLE__)
+    return true;
+#else
+    Display* display = XOpenDisplay(nullptr);
+    if (display) fl_open_display(display);
+    return display != nullptr;
+#endif
+}
+
+int startDirectly(const char* game) {
+    char* const argv[] = {const_cast<char*>(game), const_cast<char*>(kNoLauncherFlag), nullptr};
+    pid_t started = 0;
+    return posix_spawn(&started, game, nullptr, nullptr, argv, environ) == 0 ? 0 : 1;
+}
+
+void onQuitByte(int, void* window) {
+    static_cast<Fl_Window*>(window)->hide();
 }
 
 int showWindow() {
+    if (!openDisplay() || pipe(quitPipe) != 0) return 1;
     Fl_RGB_Image picture(idata_background, kBackgroundWidth, kBackgroundHeight, kBackgroundDepth);
     Fl_Double_Window window(kBackgroundWidth, kBackgroundHeight, "Orvex Baseline");
     Fl_Box box(0, 0, kBackgroundWidth, kBackgroundHeight);
     box.image(picture);
     window.end();
+    Fl::add_fd(quitPipe[0], FL_READ, onQuitByte, &window);
+    std::signal(SIGTERM, onQuitSignal);
+    std::signal(SIGINT, onQuitSignal);
     window.show();
-    while (window.shown()) {
-        Fl::wait(kIdleWaitSeconds);
-        if (quitRequested()) window.hide();
-    }
+    while (window.shown()) Fl::wait();  // asleep until the pipe or the display has something
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the quit signals are the pipe's
     if (SDL_Init(kSdlSubsystems) != 0) SDL_Log("SDL_Init failed: %s", SDL_GetError());
     const int status = (argc == 3 && std::strcmp(argv[1], "--direct") == 0) ? startDirectly(argv[2]) : showWindow();
     SDL_Quit();

@@ -39,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 read -r -t 20 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$display SDL_AUDIODRIVER=dummy HOME=$work/home
