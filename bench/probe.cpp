@@ -6,11 +6,16 @@
 //                                         DELAY_MS after the window titled TITLE
 //                                         is mapped, SIGTERM; then the time from
 //                                         the signal to the program's end
+//   bench_probe stamp TITLE FILE -- COMMAND...
+//                                         the time from the moment written in
+//                                         FILE (steady-clock milliseconds, by
+//                                         something inside the program) to
+//                                         the program's end
 // Prints "<pid> <milliseconds>" and leaves the program running, its output sent
 // to the probe's standard error so that a caller reading the probe's output is
 // not held by it. Exits 1 when the point is not reached within 30 seconds or
-// (for map) the program ends first. For term it prints "<milliseconds>
-// <exit status>" and waits for the program.
+// (for map) the program ends first. For term and stamp it prints
+// "<milliseconds> <exit status>" and waits for the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/stat.h>
@@ -94,6 +99,10 @@ int waitForMap(const char* title, char** command) {
     return 0;
 }
 
+int exitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 int timeTermination(const char* title, int delayMs, char** command) {
     double ms = 0;
     const pid_t pid = startAndWaitForMap(title, command, &ms);
@@ -104,7 +113,26 @@ int timeTermination(const char* title, int delayMs, char** command) {
     int status = 0;
     waitpid(pid, &status, 0);
     const double took = millisecondsSince(sent);
-    std::printf("%.2f %d\n", took, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    std::printf("%.2f %d\n", took, exitStatus(status));
+    return 0;
+}
+
+int timeFromStamp(const char* title, const char* stampFile, char** command) {
+    double ms = 0;
+    const pid_t pid = startAndWaitForMap(title, command, &ms);
+    if (pid < 0) return 1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ended = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    double stamped = 0;
+    FILE* file = std::fopen(stampFile, "r");
+    const bool read = file && std::fscanf(file, "%lf", &stamped) == 1;
+    if (file) std::fclose(file);
+    if (!read) {
+        std::fprintf(stderr, "bench_probe: no moment in %s\n", stampFile);
+        return 1;
+    }
+    std::printf("%.2f %d\n", ended - stamped, exitStatus(status));
     return 0;
 }
 
@@ -136,8 +164,11 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "term" && argc >= 6 && std::strcmp(argv[4], "--") == 0)
         return timeTermination(argv[2], std::atoi(argv[3]), argv + 5);
+    if (mode == "stamp" && argc >= 6 && std::strcmp(argv[4], "--") == 0)
+        return timeFromStamp(argv[2], argv[3], argv + 5);
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
-        std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND... | term TITLE DELAY_MS -- COMMAND...\n",
+        std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND... | term TITLE DELAY_MS -- COMMAND...\n"
+                     "       | stamp TITLE FILE -- COMMAND...\n",
                      argv[0]);
         return 2;
     }

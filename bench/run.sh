@@ -7,10 +7,13 @@
 #   start to window mapped (median of several runs)
 #   start to the game running on the direct-launch path (median)
 #   CPU used by the open, idle window over 10 s, and its wake-ups a second
-#   (context switches of all its threads)
+#   (context switches of all its threads), also with a game controller
+#   connected (the tests' virtual one), when the launcher looks more often
 #   peak memory (VmHWM) with the window open
 #   SIGTERM to exit with the window open (median and worst of SIGTERM_RUNS,
 #   default 20, each sent at a seeded random moment after the window maps)
+#   and, as many times, a game controller's B press to exit (the launcher
+#   alone: the baseline takes no controller)
 # The launcher keeps its settings in a temporary folder, never in your home.
 set -euo pipefail
 
@@ -22,6 +25,9 @@ idle_seconds=10
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
 cmake --build "$build" -j "${ORVEX_JOBS:-4}" --target launcher Orvex bench_baseline bench_probe >/dev/null
+# The tests' virtual game controller, for the wake-ups while one is connected.
+cmake --build "$build" -j "${ORVEX_JOBS:-4}" --target e2e_pad_preload >/dev/null 2>&1 || true
+pad=$build/tests/e2e/libe2e_pad_preload.so
 
 launcher=$build/Orvex.app/Contents/MacOS/launcher
 game=$build/Orvex.app/Contents/MacOS/Orvex
@@ -116,6 +122,29 @@ idle_and_memory() {  # TITLE COMMAND...  -> "cpu_percent wakeups_per_second vmhw
         -v w=$((woke_after - woke_before)) 'BEGIN {printf "%.1f %.1f %d\n", 100 * t / hz / s, w / s, m}'
 }
 
+# Prints the median and the worst of the numbers it reads, one a line.
+median_and_worst() {
+    sort -n | awk '{v[NR] = $1} END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.1f %.1f\n", m, v[NR] }'
+}
+
+# A press of B on the tests' virtual controller to the launcher's end, TERM_RUNS
+# times; "n/a n/a" without the controller library.
+pad_close_latency() {
+    local i out
+    [ -f "$pad" ] || { echo "n/a n/a"; return; }
+    for ((i = 0; i < term_runs; i++)); do
+        fresh_data on
+        out=$("$probe" stamp "Orvex Launcher" "$work/pad-stamp" -- \
+            env LD_PRELOAD="$pad" ORVEX_E2E_PAD=b ORVEX_E2E_PAD_STAMP="$work/pad-stamp" "$launcher" \
+            2>>"$work/programs.log")
+        rm -f "$work/pad-stamp"
+        [ "${out#* }" = 0 ] || { echo "exit status ${out#* } after B" >&2; exit 1; }
+        echo "${out% *}"
+    done | median_and_worst
+}
+
 # SIGTERM to exit, TERM_RUNS times, each 0.1 to 1 s after the window maps;
 # prints "median worst" in ms. A run that does not exit 0 stops the benchmark.
 term_latency() {  # TITLE COMMAND...
@@ -128,9 +157,7 @@ term_latency() {  # TITLE COMMAND...
         out=$("$probe" term "$title" "$delay" -- "$@" 2>>"$work/programs.log")
         [ "${out#* }" = 0 ] || { echo "$title: exit status ${out#* } after SIGTERM" >&2; exit 1; }
         echo "${out% *}"
-    done | sort -n | awk '{v[NR] = $1} END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%.1f %.1f\n", m, v[NR] }'
+    done | median_and_worst
 }
 
 echo "Orvex launcher benchmark: $(nproc) cores, Xvfb 1920x1080, $runs runs for each timing"
@@ -143,13 +170,18 @@ base_map=$(time_to_window "Orvex Baseline" "$baseline")
 launch_direct=$(time_to_game "$launcher")
 base_direct=$(time_to_game "$baseline" --direct "$game")
 read -r launch_cpu launch_wakeups launch_mem < <(idle_and_memory "Orvex Launcher" "$launcher")
+pad_wakeups=n/a
+if [ -f "$pad" ]; then  # X held, which the launcher does nothing with
+    read -r _ pad_wakeups _ < <(idle_and_memory "Orvex Launcher" env LD_PRELOAD="$pad" ORVEX_E2E_PAD=x "$launcher")
+fi
 read -r base_cpu base_wakeups base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
 read -r launch_term launch_term_worst < <(term_latency "Orvex Launcher" "$launcher")
+read -r pad_close pad_close_worst < <(pad_close_latency)
 read -r base_term base_term_worst < <(term_latency "Orvex Baseline" "$baseline")
 
 row() {  # NAME UNIT LAUNCHER BASELINE
     awk -v n="$1" -v u="$2" -v l="$3" -v b="$4" 'BEGIN {
-        r = (b > 0) ? sprintf("%.2f", l / b) : "n/a (baseline 0)"
+        r = (b == "-" || l == "n/a") ? "-" : (b > 0) ? sprintf("%.2f", l / b) : "n/a (baseline 0)"
         printf "%-50s %12s %12s   %s\n", n " (" u ")", l, b, r }'
 }
 printf "%-50s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / baseline"
@@ -157,6 +189,9 @@ row "start to window mapped, median" ms "$launch_map" "$base_map"
 row "start to game running (direct), median" ms "$launch_direct" "$base_direct"
 row "idle CPU with the window open, ${idle_seconds} s" "% of a core" "$launch_cpu" "$base_cpu"
 row "idle wake-ups with the window open" "per second" "$launch_wakeups" "$base_wakeups"
+row "idle wake-ups, controller connected" "per second" "$pad_wakeups" "$base_wakeups"
 row "SIGTERM to exit, median of $term_runs" ms "$launch_term" "$base_term"
 row "SIGTERM to exit, worst of $term_runs" ms "$launch_term_worst" "$base_term_worst"
+row "controller B press to exit, median of $term_runs" ms "$pad_close" "-"
+row "controller B press to exit, worst of $term_runs" ms "$pad_close_worst" "-"
 row "peak memory with the window open" "KiB VmHWM" "$launch_mem" "$base_mem"

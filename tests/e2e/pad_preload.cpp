@@ -6,11 +6,14 @@
 // (the left stick pushed all the way), each held and let go in turn. The last
 // word is pressed and never let go, since it may end the launcher; so the
 // thread never touches SDL once the launcher could be shutting it down.
+// With ORVEX_E2E_PAD_STAMP it writes the steady-clock moment of that last
+// press, in milliseconds, into the file it names (for the benchmark).
 // SDL's functions are looked up in the launcher's own SDL (the bundle's), so
 // loading this library changes nothing about which SDL the launcher uses.
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +105,15 @@ bool set(SDL_Joystick* pad, const std::string& word, bool down) {
     return sdl.JoystickSetVirtualButton(pad, button, down ? 1 : 0) == 0;
 }
 
+void stamp(std::chrono::steady_clock::time_point moment) {
+    const char* path = std::getenv("ORVEX_E2E_PAD_STAMP");
+    if (!path || !*path) return;
+    if (FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%.3f\n", std::chrono::duration<double, std::milli>(moment.time_since_epoch()).count());
+        std::fclose(file);
+    }
+}
+
 void play(std::vector<std::string> script) {
     if (!findSdl()) {
         std::fprintf(stderr, "pad_preload: SDL is not loaded\n");
@@ -121,11 +133,12 @@ void play(std::vector<std::string> script) {
     }
     sleepMs(kSettleMs);
     for (std::size_t i = 0; i < script.size(); ++i) {
+        const auto pressedAt = std::chrono::steady_clock::now();
         if (!set(pad, script[i], true)) {
             std::fprintf(stderr, "pad_preload: cannot press \"%s\"\n", script[i].c_str());
             return;
         }
-        if (i + 1 == script.size()) return;
+        if (i + 1 == script.size()) return stamp(pressedAt);
         sleepMs(kHoldMs);
         set(pad, script[i], false);
         sleepMs(kGapMs);
