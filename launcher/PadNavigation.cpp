@@ -80,8 +80,18 @@ void actOnMessageBox(Fl_Window* box, PadAction action) {
     if (action == PadAction::Activate || action == PadAction::Launch || action == PadAction::Close) box->hide();
 }
 
+// The window is hidden at once when it closes and deleted later; from then on
+// no handle of it is touched.
+bool windowShown() {
+    return Fl::first_window() && myWindow && myWindow->shown();
+}
+
 void repeatHeld(void*) {
     if (held.action == PadAction::None) return;
+    if (!Fl::first_window()) {  // the window closed while the button was held
+        held = HeldMove{};
+        return;
+    }
     performPadAction(held.action);
     Fl::repeat_timeout(kPadRepeatIntervalSeconds, repeatHeld);
 }
@@ -146,7 +156,7 @@ void onPadEvent(const SDL_Event& event) {
 }
 
 void performPadAction(PadAction action) {
-    if (!myWindow || !myWindow->shown() || Fl::grab()) return;
+    if (!windowShown() || Fl::grab()) return;
     if (Fl_Window* box = Fl::modal()) {
         actOnMessageBox(box, action);
         return;
