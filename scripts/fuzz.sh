@@ -3,15 +3,16 @@
 # in build-fuzz/ and runs each for SECONDS (default 60), starting from its
 # seeds in tests/fuzz/corpus/. A crash fails the run; its input is left in
 # build-fuzz/crashes/<target>/ — keep it as a regression input by copying it
-# into tests/fuzz/regressions/<target>/.
+# into tests/fuzz/regressions/<target>/. ORVEX_JOBS sets the build parallelism
+# (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
-"$(dirname "$0")/install-deps.sh"
+"$(dirname "$0")/install-deps.sh" test
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORVEX_FUZZ=ON -DORVEX_SANITIZE=ON >/dev/null
 targets=$(sed -n 's/^orvex_fuzz_target(\([a-z_]*\) .*/\1/p' tests/fuzz/CMakeLists.txt)
-cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' $targets)
+cmake --build build-fuzz -j"${ORVEX_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' $targets)
 
 status=0
 for name in $targets; do

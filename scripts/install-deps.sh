@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, runs and tests with.
-# Idempotent: only what is missing is installed (as root, or through sudo).
+# install-deps.sh [run|test]   (default: test)
+# Installs the Debian packages the project needs:
+#   run   building the launcher and the game and running them (scripts/run.sh)
+#   test  that, and everything the tests, the fuzzers and the benchmarks use
+#         (scripts/test.sh, scripts/fuzz.sh, CI)
+# Idempotent: only what is missing is installed (as root, or through sudo),
+# after updating the package lists.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake g++ make pkg-config
   # product
   libsdl2-dev libfltk1.3-dev
   libsdl2-ttf-dev fonts-dejavu-core  # the demo's text and the font shipped with it
-  # tests: unit tests, virtual X servers, desktop automation, screenshots
-  googletest libgtest-dev xvfb xserver-xorg-core xserver-xorg-video-dummy
-  xdotool x11-utils x11-xserver-utils imagemagick procps
+  # the run command: xdpyinfo finds the display; without one, a private
+  # Xvfb, its window found with xdotool and photographed with ImageMagick
+  x11-utils xvfb xdotool imagemagick
+)
+test_packages=(
+  # unit tests, the display-mode servers, desktop automation
+  googletest libgtest-dev xserver-xorg-core xserver-xorg-video-dummy
+  x11-xserver-utils procps
   libxtst-dev  # keys held on the X server, for the launcher's Shift test
   openbox      # a window manager: an open launcher brought forward, the demo's full screen
   tesseract-ocr tesseract-ocr-eng  # reading the demo's screen
@@ -20,6 +30,12 @@ packages=(
   # benchmarks
   time
 )
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +46,6 @@ done
 echo "Installing: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)  # sudo would drop an exported variable
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the project into build/ and runs the staged launcher,
-# build/Orvex.app/Contents/MacOS/launcher. Installs what it needs first.
+# build/Orvex.app/Contents/MacOS/launcher. Installs what building and running
+# need first (scripts/install-deps.sh run; the tests need more).
 # Without a reachable display it shows the launcher's window on a private Xvfb
 # instead, saves a screenshot of it to build/launcher-screenshot.png, closes it
 # and ends; the game is never started there.
@@ -13,7 +14,7 @@ launcher=$build/Orvex.app/Contents/MacOS/launcher
 title="Orvex Launcher"
 log=$build/run-build.log
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 
 echo "Building the launcher and the game into $build ..."
 mkdir -p "$build"

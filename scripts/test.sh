@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${ORVEX_JOBS:-$(nproc)}
 failed=()
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 
 run_suite() {  # BUILD_DIR CMAKE_OPTION...
     local dir=$root/$1 started=$SECONDS
@@ -29,7 +29,7 @@ run_suite() {  # BUILD_DIR CMAKE_OPTION...
         return 0
     fi
     echo "==> $dir: tests"
-    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 || failed+=("$(basename "$dir") (tests)")
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 --no-tests=error || failed+=("$(basename "$dir") (tests)")
     echo "==> $dir: done in $((SECONDS - started)) s"
 }
 
