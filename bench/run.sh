@@ -15,6 +15,7 @@
 #   and, as many times, a game controller's B press to exit (the launcher
 #   alone: the baseline takes no controller)
 # The launcher keeps its settings in a temporary folder, never in your home.
+# ORVEX_JOBS sets the build parallelism (default: all cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,9 +25,9 @@ term_runs=${SIGTERM_RUNS:-20}
 idle_seconds=10
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build"
-cmake --build "$build" -j "${ORVEX_JOBS:-4}" --target launcher Orvex bench_baseline bench_probe >/dev/null
+cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}" --target launcher Orvex bench_baseline bench_probe >/dev/null
 # The tests' virtual game controller, for the wake-ups while one is connected.
-cmake --build "$build" -j "${ORVEX_JOBS:-4}" --target e2e_pad_preload >/dev/null 2>&1 || true
+cmake --build "$build" -j "${ORVEX_JOBS:-$(nproc)}" --target e2e_pad_preload >/dev/null 2>&1 || true
 pad=$build/tests/e2e/libe2e_pad_preload.so
 
 launcher=$build/Orvex.app/Contents/MacOS/launcher
