@@ -25,6 +25,7 @@ expected=(
     "f Orvex.app/Contents/Resources/licenses/FLTK.txt"
     "f Orvex.app/Contents/Resources/licenses/LGPL-2.txt"
     "f Orvex.app/Contents/Resources/licenses/SDL2.txt"
+    "f Orvex.app/Contents/Resources/licenses/SDL2_ttf.txt"
 )
 
 pkg_make_archive
@@ -46,8 +47,10 @@ for name in launcher Orvex; do
     head -c 4 "$unpacked/$PKG_TOP/Orvex.app/Contents/MacOS/$name" | grep -q ELF ||
         e2e_fail "MacOS/$name in the archive is not a program"
 done
-grep -q 'zlib' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/SDL2.txt" ||
-    e2e_fail "SDL2.txt does not give SDL2's zlib licence"
+for name in SDL2 SDL2_ttf; do
+    grep -q 'zlib' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/$name.txt" ||
+        e2e_fail "$name.txt does not give $name's zlib licence"
+done
 grep -q 'Static linking of applications' "$unpacked/$PKG_TOP/Orvex.app/Contents/Resources/licenses/FLTK.txt" ||
     e2e_fail "FLTK.txt does not carry the static-linking exception"
 
