@@ -23,7 +23,7 @@ for row in "${cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "case$n"
     e2e_store_prefs $stored
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     e2e_start_launcher
     window=$(e2e_wait_window "$E2E_TITLE")
@@ -36,7 +36,7 @@ for row in "${cases[@]}"; do
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     e2e_expect_no_game
-    cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+    e2e_expect_prefs_kept "[$name]"
 done
 
 # A first run closed at once leaves no settings file at all.

@@ -17,7 +17,7 @@ for row in "${cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "case$n"
     e2e_store_prefs $stored
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     e2e_watch_windows
     e2e_start_launcher
@@ -25,6 +25,6 @@ for row in "${cases[@]}"; do
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     e2e_expect_game "$args"
     e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
-    cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+    e2e_expect_prefs_kept "[$name]"
 done
 e2e_finish

@@ -96,6 +96,15 @@ e2e_store_prefs() {  # KEY:VALUE...
     } >"$PREFS"
 }
 
+# Keeps the settings file as it is now, for e2e_expect_prefs_kept.
+e2e_keep_prefs() {
+    cp "$PREFS" "$E2E_TMP/prefs-before"
+}
+
+e2e_expect_prefs_kept() {  # WHAT
+    cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "$1 the settings file changed: $(cat "$PREFS")"
+}
+
 e2e_pref() {  # KEY -> the stored value, empty when missing
     [ -f "$PREFS" ] || return 0
     sed -n "s/^$1:\(.*\)$/\1/p" "$PREFS" | head -n 1

@@ -24,7 +24,7 @@ for row in "${cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "case$n"
     e2e_store_prefs $stored
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     ORVEX_E2E_PAD=$script LD_PRELOAD=$preload e2e_start_launcher
     e2e_wait_window "$E2E_TITLE" >/dev/null
@@ -36,7 +36,7 @@ for row in "${cases[@]}"; do
         e2e_expect_game "$args"
     fi
     if [ "$expected" = - ]; then
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$name]"
     else
         e2e_expect_prefs $expected
     fi

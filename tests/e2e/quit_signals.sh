@@ -25,7 +25,7 @@ for row in "${cases[@]}"; do
         n=$((n + 1))
         e2e_new_user "case$n"
         e2e_store_prefs $stored
-        cp "$PREFS" "$E2E_TMP/prefs-before"
+        e2e_keep_prefs
 
         e2e_start_launcher
         window=$(e2e_wait_window "$E2E_TITLE")
@@ -44,7 +44,7 @@ for row in "${cases[@]}"; do
         e2e_log "$what: exit status $E2E_STATUS"
         e2e_expect_eq "[$what] exit status" 0 "$E2E_STATUS"
         e2e_expect_no_game
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$what] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$what]"
         if [ "$menu" != - ]; then
             grep -q "Quit requested while a menu" "$E2E_LAUNCHER_LOG" ||
                 e2e_fail "[$what] the launcher did not end from the menu: $(cat "$E2E_LAUNCHER_LOG")"

@@ -79,7 +79,7 @@ for row in "${cases[@]}"; do
         k=$(item_of "$size" "${sizes_1080[@]}")
         expected=${sizes_900[k - 1]}  # whatever stands at the old index now
     fi
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     e2e_watch_windows
     e2e_start_launcher
@@ -107,7 +107,7 @@ for row in "${cases[@]}"; do
         fi
     else
         e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$name]"
     fi
 done
 e2e_finish

@@ -20,7 +20,7 @@ for row in "${cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "case$n"
     e2e_store_prefs $stored
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     # xdotool releases what it pressed when it ends, so one process holds the
     # key across the launcher's start.
@@ -37,7 +37,7 @@ for row in "${cases[@]}"; do
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     if [ "$args" = - ]; then
         e2e_expect_no_game
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$name]"
     else
         e2e_expect_game "$args"
         e2e_expect_prefs "RunLauncher:$run_launcher"

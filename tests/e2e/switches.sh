@@ -25,7 +25,7 @@ for row in "${show_cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "show$n"
     e2e_store_prefs $off_store
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     e2e_start_launcher "$E2E_BUNDLE" $arguments
     window=$(e2e_wait_window "$E2E_TITLE")
@@ -34,7 +34,7 @@ for row in "${show_cases[@]}"; do
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     if [ "$args" = - ]; then
         e2e_expect_no_game
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$name]"
     else
         e2e_expect_game "$args"  # once, with the stored choices
         e2e_expect_prefs FPS:2 Resolution:1 LaunchFlags:1 "RunLauncher:$run_launcher"
@@ -99,7 +99,7 @@ for row in "${ignored_cases[@]}"; do
     e2e_log "case: $name"
     e2e_new_user "ignored$n"
     e2e_store_prefs $stored
-    cp "$PREFS" "$E2E_TMP/prefs-before"
+    e2e_keep_prefs
 
     e2e_watch_windows
     e2e_start_launcher "$E2E_BUNDLE" $arguments
@@ -116,7 +116,7 @@ for row in "${ignored_cases[@]}"; do
     done
     if [ "$action" = - ]; then
         e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
-        cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "[$name] the settings file changed: $(cat "$PREFS")"
+        e2e_expect_prefs_kept "[$name]"
     else
         e2e_expect_prefs FPS:1 Resolution:0 LaunchFlags:6 RunLauncher:1
     fi
