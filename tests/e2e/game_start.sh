@@ -24,8 +24,7 @@ stage_standin() {  # NAME BODY
 }
 
 standin_pid() {  # -> the last started game's process id
-    local tries=100
-    while [ ! -s "$ORVEX_STANDIN_LOG.pid" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+    e2e_wait_until 10 test -s "$ORVEX_STANDIN_LOG.pid" || true
     cat "$ORVEX_STANDIN_LOG.pid" 2>/dev/null || true
 }
 
@@ -142,9 +141,7 @@ for row in "${signal_cases[@]}"; do
     kill -s "$signal" -- "-$E2E_LAUNCHER_PID"
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
-    tries=50
-    while [ ! -s "$ORVEX_STANDIN_LOG.end" ] && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-    [ -s "$ORVEX_STANDIN_LOG.end" ] || e2e_fail "[$name] the game did not run on"
+    e2e_wait_until 5 test -s "$ORVEX_STANDIN_LOG.end" || e2e_fail "[$name] the game did not run on"
     ! grep -qF "Orvex ended right after its start" "$E2E_LAUNCHER_LOG" ||
         e2e_fail "[$name] the launcher followed the game after the signal: $(cat "$E2E_LAUNCHER_LOG")"
     expect_runs "[$name]" 1

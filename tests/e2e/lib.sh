@@ -195,6 +195,28 @@ e2e_start_launcher() {  # [BUNDLE [ARG...]]
 
 e2e_launcher_alive() { kill -0 "$E2E_LAUNCHER_PID" 2>/dev/null; }
 
+# Runs COMMAND every 0.1 s until it succeeds; fails when SECONDS pass first.
+e2e_wait_until() {  # SECONDS COMMAND...
+    local tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+_e2e_window_manager_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A window manager on the current server, as a desktop has one: focus,
+# minimising and full screen then behave as a user sees them.
+e2e_start_window_manager() {
+    command -v openbox >/dev/null || e2e_skip "openbox is not installed"
+    openbox >"$E2E_TMP/openbox.log" 2>&1 &
+    _e2e_pids+=($!)
+    e2e_wait_until 10 _e2e_window_manager_up || e2e_die "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+}
+
 # Polls for a mapped window whose whole title is TITLE; prints its id. Gives up
 # when the launcher ends first or after SECONDS.
 e2e_wait_window() {  # TITLE [SECONDS]

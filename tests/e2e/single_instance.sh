@@ -14,13 +14,9 @@ cover_screen() {
     xmessage -name cover -geometry 1900x1000+0+0 "another program" >/dev/null 2>&1 &
     covers+=($!)
     _e2e_pids+=($!)
-    local tries=100
-    until xdotool search --onlyvisible --classname '^cover$' >/dev/null 2>&1; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || e2e_die "the covering window did not show"
-        sleep 0.1
-    done
+    e2e_wait_until 10 cover_shown || e2e_die "the covering window did not show"
 }
+cover_shown() { xdotool search --onlyvisible --classname '^cover$' >/dev/null 2>&1; }
 
 # The top-most viewable top-level window (xwininfo lists the top first).
 top_window() {
@@ -116,30 +112,18 @@ e2e_key "$window" Escape
 e2e_wait_exit
 
 # ---- a window manager: shown again when minimised, and made active ----
-command -v openbox >/dev/null || e2e_skip "openbox is not installed"
 e2e_start_xvfb 1920x1080
-openbox >"$E2E_TMP/openbox.log" 2>&1 &
-_e2e_pids+=($!)
-tries=100
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || e2e_die "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
-    sleep 0.1
-done
+e2e_start_window_manager
+first_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$FIRST_WINDOW" ]; }
+first_minimised() { xwininfo -id "$FIRST_WINDOW" | grep -q IsUnMapped; }
 e2e_new_user managed
 first_launcher
-tries=100
-until [ "$(xdotool getactivewindow 2>/dev/null)" = "$FIRST_WINDOW" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || e2e_die "[managed] the window manager never made the launcher active"
-    sleep 0.1
-done
+e2e_wait_until 10 first_active || e2e_die "[managed] the window manager never made the launcher active"
 cover_screen
 xdotool windowminimize "$FIRST_WINDOW"
-for _ in $(seq 100); do xwininfo -id "$FIRST_WINDOW" | grep -q IsUnMapped && break; sleep 0.1; done
-xwininfo -id "$FIRST_WINDOW" | grep -q IsUnMapped || e2e_die "[managed] the window did not minimise"
+e2e_wait_until 10 first_minimised || e2e_die "[managed] the window did not minimise"
 second_launcher managed
-for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$FIRST_WINDOW" ] && break; sleep 0.1; done
+e2e_wait_until 5 first_active || true  # judged below
 xwininfo -id "$FIRST_WINDOW" | grep -q 'Map State: IsViewable' || e2e_fail "[managed] the window stayed minimised"
 e2e_expect_eq "[managed] active window" "$FIRST_WINDOW" "$(xdotool getactivewindow 2>/dev/null)"
 e2e_expect_eq "[managed] launcher windows on the screen" 1 "$(visible_launcher_windows)"

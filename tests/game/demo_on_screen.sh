@@ -95,11 +95,8 @@ demo_quit "windowed demo"
 e2e_log "case: full screen on Xorg with several modes, under a window manager"
 # A skip below must not hide a failure above.
 [ "$_e2e_failures" -eq 0 ] || e2e_finish
-command -v openbox >/dev/null || e2e_skip "openbox is not installed"
 e2e_start_xorg_dummy "$E2E_DIR/xorg-dummy.conf"
-openbox >"$E2E_TMP/openbox.log" 2>&1 &
-_e2e_pids+=($!)
-expect_soon "the window manager is up" yes sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && echo yes'
+e2e_start_window_manager
 desktop=$(screen_mode)
 e2e_expect_eq "the desktop's mode" 1920x1080 "$desktop"
 
