@@ -13,6 +13,10 @@ run_packages=(
   cmake g++ make pkg-config
   # product
   libsdl2-dev libfltk1.3-dev
+  # what the statically linked FLTK links (fltk-config --ldstaticflags);
+  # libfltk1.3-dev itself brings only libx11-dev
+  libxft-dev libfontconfig-dev libxinerama-dev libxcursor-dev libxfixes-dev
+  libxrender-dev libxext-dev
   libsdl2-ttf-dev fonts-dejavu-core  # the demo's text and the font shipped with it
   # the run command: xdpyinfo finds the display; without one, a private
   # Xvfb, its window found with xdotool and photographed with ImageMagick
