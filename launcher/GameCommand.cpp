@@ -7,7 +7,6 @@
 #include "PathText.h"
 #include "SDLBoilerplate.h"
 
-#include <FL/fl_ask.H>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -83,14 +82,13 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
 
-    fl_message_title(kErrorBoxTitle);  // the toolkit forgets the title after one box
     if (block == LaunchBlock::NotInBaseDirectory) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
                      orUnknown(place.baseDirectory));
-        fl_alert(kNotInBaseMessage, orUnknown(place.baseDirectory));
+        showErrorBox(kNotInBaseMessage, orUnknown(place.baseDirectory));
     } else {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
-        fl_alert(kNotExecutableMessage, gameFullPath);
+        showErrorBox(kNotExecutableMessage, gameFullPath);
     }
 }
 
@@ -99,8 +97,7 @@ void reportRefusal(const LaunchPlace& place, int reason) {
     formatGameFullPath(place, gameFullPath);
     const char* reasonText = std::strerror(reason);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
-    fl_message_title(kErrorBoxTitle);
-    fl_alert(kRefusedMessage, gameFullPath, reasonText);
+    showErrorBox(kRefusedMessage, gameFullPath, reasonText);
 }
 
 }  // namespace

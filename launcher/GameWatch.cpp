@@ -1,12 +1,12 @@
 #include "GameWatch.h"
 
+#include "ErrorBox.h"
 #include "GameCommand.h"
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "WindowEvents.h"
 
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -19,7 +19,6 @@ namespace {
 // ends a step early.
 constexpr Uint64 kWatchStepMs = 50;
 
-constexpr char kErrorTitle[] = "Orvex Launcher - Error";
 constexpr char kFailedLog[] = "Orvex ended right after its start, %s";
 constexpr char kFailedMessage[] =
     "Orvex stopped right after it started: it ended %s.\n\n"
@@ -29,8 +28,7 @@ void reportFailure(int waitStatus) {
     char end[kGameEndBytes];
     describeGameEnd(waitStatus, end);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kFailedLog, end);
-    fl_message_title(kErrorTitle);  // the toolkit forgets the title after one box
-    fl_alert(kFailedMessage, end);
+    showErrorBox(kFailedMessage, end);
 }
 
 // The quit request goes to the launcher's filter; nothing else may drive the

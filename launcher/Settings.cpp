@@ -30,7 +30,6 @@ constexpr char kSizeGoneNotice[] = "The stored resolution [%dx%d] is not offered
 constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
-constexpr std::size_t kMessageBytes = 1024;
 
 constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
 constexpr std::size_t kPathBytes = 260;
@@ -167,10 +166,7 @@ bool writePrefs() {
 void tellSettingsNotStored() {
     char place[kPathTextBytes];
     storePlace(place);
-    char text[kMessageBytes];
-    SDL_memset(text, 0, sizeof text);
-    SDL_snprintf(text, sizeof text, kNotStoredMessage, place);
-    showErrorBox(text);
+    showErrorBox(kNotStoredMessage, place);
 }
 
 void resetPrefs(Fl_Widget*, void*) {
