@@ -145,6 +145,12 @@ Fl_Double_Window* build_ui() {
     return myWindow;
 }
 
+Fl_Window* shownLauncherWindow() {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
+        if (window == myWindow) return window;
+    return nullptr;
+}
+
 void set_all_font_sizes(Fl_Group* group, int size) {
     if (!group) return;
     for (int i = 0; i < group->children(); ++i) {

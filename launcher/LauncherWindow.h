@@ -31,6 +31,11 @@ extern Fl_RGB_Image image_background;
 
 Fl_Double_Window* build_ui();
 
+// The window while it is on the screen, else null. Its handle outlives the
+// window once Launch, the close box or a quit request has queued it for
+// deletion, so it is looked up among the shown windows, never dereferenced.
+Fl_Window* shownLauncherWindow();
+
 // Label size of every widget below `group` and of every item of its choices;
 // the group's own label and the choices' text sizes are left alone.
 void set_all_font_sizes(Fl_Group* group, int size);

@@ -80,12 +80,6 @@ void actOnMessageBox(Fl_Window* box, PadAction action) {
     if (action == PadAction::Activate || action == PadAction::Launch || action == PadAction::Close) box->hide();
 }
 
-// The window is hidden at once when it closes and deleted later; from then on
-// no handle of it is touched.
-bool windowShown() {
-    return Fl::first_window() && myWindow && myWindow->shown();
-}
-
 void repeatHeld(void*) {
     if (held.action == PadAction::None) return;
     if (!Fl::first_window()) {  // the window closed while the button was held
@@ -156,7 +150,7 @@ void onPadEvent(const SDL_Event& event) {
 }
 
 void performPadAction(PadAction action) {
-    if (!windowShown() || Fl::grab()) return;
+    if (!shownLauncherWindow() || Fl::grab()) return;
     if (Fl_Window* box = Fl::modal()) {
         actOnMessageBox(box, action);
         return;

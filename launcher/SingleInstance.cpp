@@ -108,14 +108,6 @@ void bringForward(Fl_Window* window) {
 #endif
 }
 
-// The window's handle outlives the window once Launch or the close box has
-// queued it for deletion, so it is only looked up among the shown windows.
-Fl_Window* shownLauncherWindow() {
-    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
-        if (window == myWindow) return window;
-    return nullptr;
-}
-
 // The first launcher's side, for the whole run.
 class Guard {
 public:
