@@ -8,6 +8,7 @@
 #include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
+#include <FL/filename.H>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +33,9 @@ constexpr char kNotStoredMessage[] =
     "Orvex starts with them now. The settings could not be written to:\n%s";
 
 constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
-constexpr std::size_t kPathBytes = 260;
+// The toolkit's length for paths: a shorter buffer would cut the name under
+// a long folder and check another file while the toolkit reads this one.
+constexpr std::size_t kPathBytes = FL_PATH_MAX;
 
 struct StoredValues {
     int fps;

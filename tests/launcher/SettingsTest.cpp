@@ -236,6 +236,32 @@ TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
     expectChoices(choicesOfWidgets(), kDefaults);
 }
 
+// A preference directory of a few hundred characters, as a deep
+// XDG_DATA_HOME gives: the file the toolkit would read is the one checked,
+// read past and replaced by Launch.
+TEST_F(SettingsStore, DamagedFileUnderALongPathIsCaughtToo) {
+    const fs::path deep = dir_.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
+    fs::create_directories(deep);
+    PrefPathOverride longPrefPath((deep.string() + "/").c_str());
+    const fs::path file = deep / "launcher.prefs";
+    writeText(file, prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
+    LogCapture log;
+
+    readPrefs();
+
+    expectChoices(choicesOfWidgets(), kDefaults);
+    ASSERT_EQ(log.texts().size(), 1u);
+    EXPECT_EQ(log.texts()[0].rfind("The launcher settings file [", 0), 0u) << log.texts()[0];
+    EXPECT_NE(log.texts()[0].find("] is damaged; the defaults are shown"), std::string::npos) << log.texts()[0];
+
+    fps->value(3);
+    EXPECT_TRUE(writePrefs());
+    EXPECT_EQ(readText(file).find("[other]"), std::string::npos) << "Launch writes a whole new file";
+    rebuildWindow();
+    readPrefs();
+    EXPECT_EQ(fps->value(), 3);
+}
+
 // The player moves to a display whose list has the chosen size elsewhere:
 // the same size shows, and Launch stores its index in the new list.
 TEST_F(SettingsStore, TheChosenSizeFollowsTheDisplay) {
