@@ -18,8 +18,9 @@ enum class LaunchOutcome {
 LaunchOutcome launch_game();
 
 // Follows `game` until a verdict, pumping SDL, so that a quit request
-// (SIGINT or SIGTERM among them) ends the watch at once. The toolkit is not run meanwhile: its window is hidden, and its
-// loop would also run the deletions that a quit request queues.
+// (SIGINT or SIGTERM among them) ends the watch at once. The toolkit is not
+// run meanwhile: its window is hidden, and its loop would also run the
+// deletions that a quit request queues.
 WatchVerdict watchGame(pid_t game, int* waitStatus);
 
 // Whether the options window is shown (again) after `outcome`: after a game
