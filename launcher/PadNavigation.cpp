@@ -82,7 +82,9 @@ void actOnMessageBox(Fl_Window* box, PadAction action) {
 
 void repeatHeld(void*) {
     if (held.action == PadAction::None) return;
-    if (!Fl::first_window()) {  // the window closed while the button was held
+    // Hidden or closed while the button was held: the release may never reach
+    // us (the game's watch passes no controller events), so the hold ends here.
+    if (!shownLauncherWindow()) {
         held = HeldMove{};
         return;
     }

@@ -11,6 +11,7 @@
 #include "WindowLoop.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -340,6 +341,34 @@ TEST_F(PadNavigation, AHeldButtonRepeatsUntilItIsLetGoOrItsControllerIsPulledOut
         myWindow->show();
         Fl::check();
     }
+}
+
+void runToolkitFor(double seconds) {
+    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000);
+    while (SDL_GetTicks64() < end) Fl::wait(0.02);
+}
+
+// While the game's first seconds are watched the window is hidden and the
+// launcher's filter sees no controller events, so a release then is missed.
+// The error box is up then; the window that comes back after it must not go
+// on moving.
+TEST_F(PadNavigation, AHoldEndsWhenTheWindowIsHidden) {
+    windowed->take_focus();
+    setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    ASSERT_EQ(Fl::focus(), vsync);
+    myWindow->hide();
+    SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    vrel::SDLPumpEvents(nullptr);  // the release goes to the layer alone
+    vrel::SDLControllerUpdate();
+    Fl_Window box(300, 100, "the error box");  // shown meanwhile, so the toolkit has a window
+    box.show();
+    runToolkitFor(kPadRepeatDelaySeconds + 3 * kPadRepeatIntervalSeconds);
+    box.hide();
+
+    myWindow->show();
+    vsync->take_focus();
+    runToolkitFor(5 * kPadRepeatIntervalSeconds);
+    EXPECT_EQ(nameOf(Fl::focus()), "VSync") << "a hold from before the window was hidden still moves the focus";
 }
 
 // The toolkit draws a newly shown window only once the server has exposed it.
