@@ -81,8 +81,12 @@ protected:
                 if (SDL_JoystickGetDeviceInstanceID(index) == instanceId) SDL_JoystickDetachVirtual(index);
             }
         }
+        // Each case tears down and sets up again, so nothing closed may stay.
+        joysticks_.clear();
         if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
         if (surface_) SDL_FreeSurface(surface_);
+        surface_ = nullptr;
         TTF_Quit();
         vrel::SDLShutdown();
     }
