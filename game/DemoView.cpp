@@ -20,13 +20,6 @@ constexpr SDL_Color kHeaderColour = {200, 205, 215, 255};
 constexpr SDL_Color kLabelColour = {235, 238, 245, 255};
 constexpr SDL_Color kFreeLabelColour = {120, 126, 140, 255};
 
-bool anyControllerConnected() {
-    for (int slot = 0; slot < vrel::kMaxControllers; ++slot) {
-        if (vrel::SDLControllerIsConnected(slot)) return true;
-    }
-    return false;
-}
-
 const char* controllerName(int slot) {
     const char* name = SDL_GameControllerName(vrel::g_sdlControllers[slot]);
     return name ? name : kUnnamedText;
@@ -89,7 +82,7 @@ void DemoView::draw(SDL_Renderer* renderer) {
     const int margin = SDL_max(8, height / 60);
     const int top = drawHeader(renderer, margin) + margin;
     const SDL_Rect area{margin, top, width - 2 * margin, height - top - margin};
-    if (anyControllerConnected()) {
+    if (vrel::SDLControllerIsConnected(-1)) {  // -1: any slot
         const int labelHeight = font_ ? TTF_FontLineSkip(font_) : 0;
         drawControllers(renderer, area, labelHeight);
         drawSlotLabels(renderer, area);
