@@ -18,10 +18,8 @@ constexpr size_t kLabelBytes = 64;
 constexpr int kEventBatch = 16;
 
 // The layer's pump hands events to a plain function, so the quit request it
-// takes out of SDL's queue has to be kept at file scope, and with it the full
-// screen that F switches to.
+// takes out of SDL's queue has to be kept at file scope.
 bool g_quitRequested = false;
-Uint32 g_fullscreenStyle = SDL_WINDOW_FULLSCREEN_DESKTOP;
 
 // Strengths last sent to each slot, so a steady trigger sends nothing new.
 struct Rumble {
@@ -36,14 +34,15 @@ bool takeQuit(const SDL_Event& event) {
     return quit;
 }
 
-void onKey(const SDL_KeyboardEvent& key) {
+// F switches between a window and `fullscreen`.
+void onKey(const SDL_KeyboardEvent& key, Uint32 fullscreen) {
     if (key.repeat) return;
     switch (key.keysym.sym) {
     case SDLK_ESCAPE:
         g_quitRequested = true;
         break;
     case SDLK_f:
-        vrel::SDLSetWindowStyle(vrel::SDLIsFullscreen() ? 0 : g_fullscreenStyle);
+        vrel::SDLSetWindowStyle(vrel::SDLIsFullscreen() ? 0 : fullscreen);
         break;
     default:
         break;
@@ -53,13 +52,13 @@ void onKey(const SDL_KeyboardEvent& key) {
 // The layer's pump leaves keyboard, mouse and text events and SDL's controller
 // device events in SDL's queue. The keys are read here and the rest dropped,
 // so the queue never fills up.
-void takeLeftoverEvents() {
+void takeLeftoverEvents(Uint32 fullscreen) {
     SDL_Event batch[kEventBatch];
     int taken = 0;
     while ((taken = SDL_PeepEvents(batch, kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         for (int i = 0; i < taken; ++i) {
             if (batch[i].type == SDL_KEYDOWN)
-                onKey(batch[i].key);
+                onKey(batch[i].key, fullscreen);
             else
                 takeQuit(batch[i]);
         }
@@ -134,12 +133,13 @@ void createGameWindow(const GameFlags& flags, const char* title) {
 
 int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {
     const int fps = flags.fps ? flags.fps : kDefaultFps;
+    const Uint32 fullscreen = fullscreenStyle(flags);
     Rumble rumble;
     DemoView view(flags);
     while (!g_quitRequested) {
         const Uint64 frameStart = SDL_GetTicks64();
         vrel::SDLPumpEvents(takeQuit);
-        takeLeftoverEvents();
+        takeLeftoverEvents(fullscreen);
         vrel::SDLControllerUpdate();
         rumbleFromTriggers(rumble);
         view.draw(renderer);
@@ -152,7 +152,6 @@ int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {
 int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
     char title[kTitleBytes];
     makeTitle(flags, lastRun, title, sizeof title);
-    g_fullscreenStyle = fullscreenStyle(flags);
     createGameWindow(flags, title);
     if (!vrel::g_sdlWindow) {
         vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
