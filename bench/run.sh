@@ -17,6 +17,7 @@
 # The launcher keeps its settings in a temporary folder, never in your home.
 # ORVEX_JOBS sets the build parallelism (default: all cores).
 set -euo pipefail
+shopt -s inherit_errexit  # a failure inside $(...) ends the benchmark too
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
@@ -130,8 +131,8 @@ median_and_worst() {
         printf "%.1f %.1f\n", m, v[NR] }'
 }
 
-# A press of B on the tests' virtual controller to the launcher's end, TERM_RUNS
-# times; "n/a n/a" without the controller library.
+# A press of B on the tests' virtual controller to the launcher's end,
+# SIGTERM_RUNS times; "n/a n/a" without the controller library.
 pad_close_latency() {
     local i out
     [ -f "$pad" ] || { echo "n/a n/a"; return; }
@@ -146,7 +147,7 @@ pad_close_latency() {
     done | median_and_worst
 }
 
-# SIGTERM to exit, TERM_RUNS times, each 0.1 to 1 s after the window maps;
+# SIGTERM to exit, SIGTERM_RUNS times, each 0.1 to 1 s after the window maps;
 # prints "median worst" in ms. A run that does not exit 0 stops the benchmark.
 term_latency() {  # TITLE COMMAND...
     local title=$1 i delay out
@@ -161,6 +162,15 @@ term_latency() {  # TITLE COMMAND...
     done | median_and_worst
 }
 
+# Runs a measurement and reads its line of figures into the VARs. The command
+# substitution hands a failed run to set -e, which read < <(...) would not.
+measure() {  # "VAR..." COMMAND...
+    local names=$1 figures
+    shift
+    figures=$("$@")
+    read -r $names <<<"$figures"
+}
+
 echo "Orvex launcher benchmark: $(nproc) cores, Xvfb 1920x1080, $runs runs for each timing"
 echo "launcher: $launcher"
 echo "baseline: $baseline"
@@ -170,15 +180,15 @@ launch_map=$(time_to_window "Orvex Launcher" "$launcher")
 base_map=$(time_to_window "Orvex Baseline" "$baseline")
 launch_direct=$(time_to_game "$launcher")
 base_direct=$(time_to_game "$baseline" --direct "$game")
-read -r launch_cpu launch_wakeups launch_mem < <(idle_and_memory "Orvex Launcher" "$launcher")
+measure "launch_cpu launch_wakeups launch_mem" idle_and_memory "Orvex Launcher" "$launcher"
 pad_wakeups=n/a
 if [ -f "$pad" ]; then  # X held, which the launcher does nothing with
-    read -r _ pad_wakeups _ < <(idle_and_memory "Orvex Launcher" env LD_PRELOAD="$pad" ORVEX_E2E_PAD=x "$launcher")
+    measure "_ pad_wakeups _" idle_and_memory "Orvex Launcher" env LD_PRELOAD="$pad" ORVEX_E2E_PAD=x "$launcher"
 fi
-read -r base_cpu base_wakeups base_mem < <(idle_and_memory "Orvex Baseline" "$baseline")
-read -r launch_term launch_term_worst < <(term_latency "Orvex Launcher" "$launcher")
-read -r pad_close pad_close_worst < <(pad_close_latency)
-read -r base_term base_term_worst < <(term_latency "Orvex Baseline" "$baseline")
+measure "base_cpu base_wakeups base_mem" idle_and_memory "Orvex Baseline" "$baseline"
+measure "launch_term launch_term_worst" term_latency "Orvex Launcher" "$launcher"
+measure "pad_close pad_close_worst" pad_close_latency
+measure "base_term base_term_worst" term_latency "Orvex Baseline" "$baseline"
 
 row() {  # NAME UNIT LAUNCHER BASELINE
     awk -v n="$1" -v u="$2" -v l="$3" -v b="$4" 'BEGIN {
