@@ -14,7 +14,8 @@
 // Prints "<pid> <milliseconds>" and leaves the program running, its output sent
 // to the probe's standard error so that a caller reading the probe's output is
 // not held by it. Exits 1 when the point is not reached within 30 seconds or
-// (for map) the program ends first. For term and stamp it prints
+// (for map) the program ends first; a program it gives up on is killed, so
+// no failed run leaves one behind. For term and stamp it prints
 // "<milliseconds> <exit status>" and waits for the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,6 +56,11 @@ bool ended(pid_t pid) {
     return waitpid(pid, &status, WNOHANG) == pid;
 }
 
+void killAndReap(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
 bool titled(Display* display, Window window, const char* title) {
     char* name = nullptr;
     const bool match = XFetchName(display, window, &name) && name && std::strcmp(name, title) == 0;
@@ -73,6 +79,7 @@ pid_t startAndWaitForMap(const char* title, char** command, double* mappedAfterM
     XSync(display, False);
     const Clock::time_point started = Clock::now();
     const pid_t pid = start(command);
+    bool programEnded = false;
     while (millisecondsSince(started) < std::chrono::duration<double, std::milli>(kGiveUpAfter).count()) {
         while (XPending(display)) {
             XEvent event;
@@ -83,10 +90,12 @@ pid_t startAndWaitForMap(const char* title, char** command, double* mappedAfterM
                 return pid;
             }
         }
-        if (ended(pid)) break;
+        programEnded = ended(pid);
+        if (programEnded) break;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     XCloseDisplay(display);
+    if (!programEnded) killAndReap(pid);
     std::fprintf(stderr, "bench_probe: no window \"%s\" was mapped\n", title);
     return -1;
 }
@@ -154,6 +163,7 @@ int waitForFile(const char* path, char** command) {
         commandEnded = commandEnded || ended(pid);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    if (!commandEnded) killAndReap(pid);
     std::fprintf(stderr, "bench_probe: %s was not written%s\n", path, commandEnded ? " (the command ended)" : "");
     return 1;
 }
