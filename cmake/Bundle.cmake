@@ -21,6 +21,16 @@ else()
   set(ORVEX_FRAMEWORKS_RPATH "$ORIGIN/../Frameworks")
 endif()
 
+# A file the bundle ships whose place differs between systems: a cache
+# variable with this system's place as its default, checked here, so a
+# missing file stops the configuration rather than the build.
+function(orvex_file_setting variable default doc)
+  set(${variable} ${default} CACHE FILEPATH "${doc}")
+  if(NOT EXISTS "${${variable}}")
+    message(FATAL_ERROR "${doc}: no file at ${variable} (${${variable}})")
+  endif()
+endfunction()
+
 # Every staged file is a dependency of this target, and every bundle
 # executable depends on it, so building either executable stages the rest.
 add_custom_target(bundle_contents ALL)
@@ -94,16 +104,11 @@ orvex_bundle_library(SDL2_ttf::SDL2_ttf)  # the demo's text
 
 # The licence texts of what the bundle carries. Debian installs each package's
 # in its documentation folder; elsewhere name the files with these variables.
-set(ORVEX_LICENSE_SDL2 /usr/share/doc/libsdl2-2.0-0/copyright CACHE FILEPATH "SDL2's licence text")
-set(ORVEX_LICENSE_SDL2_TTF /usr/share/doc/libsdl2-ttf-2.0-0/copyright CACHE FILEPATH "SDL2_ttf's licence text")
-set(ORVEX_LICENSE_FLTK /usr/share/doc/libfltk1.3/copyright CACHE FILEPATH "FLTK's licence text")
+orvex_file_setting(ORVEX_LICENSE_SDL2 /usr/share/doc/libsdl2-2.0-0/copyright "SDL2's licence text")
+orvex_file_setting(ORVEX_LICENSE_SDL2_TTF /usr/share/doc/libsdl2-ttf-2.0-0/copyright "SDL2_ttf's licence text")
+orvex_file_setting(ORVEX_LICENSE_FLTK /usr/share/doc/libfltk1.3/copyright "FLTK's licence text")
 # FLTK's names the LGPL without quoting it.
-set(ORVEX_LICENSE_LGPL2 /usr/share/common-licenses/LGPL-2 CACHE FILEPATH "The GNU LGPL version 2")
-foreach(_licence SDL2 SDL2_TTF FLTK LGPL2)
-  if(NOT EXISTS "${ORVEX_LICENSE_${_licence}}")
-    message(FATAL_ERROR "No licence text at ORVEX_LICENSE_${_licence} (${ORVEX_LICENSE_${_licence}})")
-  endif()
-endforeach()
+orvex_file_setting(ORVEX_LICENSE_LGPL2 /usr/share/common-licenses/LGPL-2 "The GNU LGPL version 2")
 orvex_bundle_file(${ORVEX_LICENSE_SDL2} Resources/licenses/SDL2.txt)
 orvex_bundle_file(${ORVEX_LICENSE_SDL2_TTF} Resources/licenses/SDL2_ttf.txt)
 orvex_bundle_file(${ORVEX_LICENSE_FLTK} Resources/licenses/FLTK.txt)
