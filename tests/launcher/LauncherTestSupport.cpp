@@ -34,7 +34,7 @@ void collectLabels(Fl_Widget* widget, std::vector<std::string>& out) {
 }  // namespace
 
 ScratchDir::ScratchDir() {
-    std::string pattern = (fs::path(std::getenv("HOME")) / "scratch-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "orvex-scratch-XXXXXX").string();  // never in the real home
     if (mkdtemp(pattern.data())) path_ = pattern;
 }
 

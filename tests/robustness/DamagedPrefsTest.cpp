@@ -74,11 +74,17 @@ protected:
         const std::string reason = skipReason(GetParam());
         if (!reason.empty()) GTEST_SKIP() << reason;
 
-        root_ = fs::path(std::getenv("HOME")) / (std::string("damaged-") + GetParam().id);
+        // A folder of this process's own: two runs at once (a plain and a
+        // sanitizer build, say) must not meet in one row's files, where a
+        // named pipe blocks whoever opens it.
+        std::string root = (fs::temp_directory_path() / (std::string("orvex-damaged-") + GetParam().id + "-XXXXXX")).string();
+        ASSERT_NE(mkdtemp(root.data()), nullptr) << root;
+        root_ = root;
         place_ = PrefsPlace{root_ / "data", root_ / "home"};
         fs::create_directories(place_.dataHome);
         fs::create_directories(place_.home);
         savedHome_ = std::getenv("HOME");
+        if (const char* dataHome = std::getenv("XDG_DATA_HOME")) savedDataHome_ = dataHome;
         setenv("XDG_DATA_HOME", place_.dataHome.c_str(), 1);
         setenv("HOME", place_.home.c_str(), 1);
         GetParam().make(place_);
@@ -102,6 +108,8 @@ protected:
         vrel::SDLShutdown();
         if (savedHome_.empty()) return;
         setenv("HOME", savedHome_.c_str(), 1);
+        if (savedDataHome_.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
         removeAll(root_);
     }
 
@@ -118,6 +126,7 @@ protected:
     fs::path root_;
     PrefsPlace place_;
     std::string savedHome_;
+    std::string savedDataHome_;
     std::string fileBefore_;
     std::vector<orvextest::LogLine> readLines_;  // logged while the store was read
 };
