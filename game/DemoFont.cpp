@@ -2,11 +2,11 @@
 
 #include "SDLBoilerplate.h"
 
+#include <string>
+
 namespace game {
 
 namespace {
-
-constexpr size_t kPathBytes = 260;
 
 // SDL's base directory is Contents/MacOS/ on Linux and Contents/Resources/ in
 // a macOS bundle; from either, ../Resources/ is the bundle's resources folder.
@@ -24,11 +24,11 @@ TTF_Font* openDemoFont(int pointSize) {
         vrel::SDLReportError(__FILE__, __LINE__, __func__, "no base directory; the demo shows no text");
         return nullptr;
     }
-    char path[kPathBytes] = {};
-    SDL_snprintf(path, sizeof path, "%s%s", basePath, kFontInBundle);  // SDL ends basePath with a separator
+    // Whole, however deep the bundle lies: a cut path would name another file.
+    const std::string path = std::string(basePath) + kFontInBundle;  // SDL ends basePath with a separator
     SDL_free(basePath);
 
-    TTF_Font* font = TTF_OpenFont(path, pointSize);
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
     if (!font) vrel::SDLReportError(__FILE__, __LINE__, __func__, TTF_GetError());
     return font;
 }

@@ -5,8 +5,6 @@
 
 #include <SDL_ttf.h>
 
-#include <cstddef>
-
 namespace game {
 
 // Opens the bundle's font at `pointSize`; null, reported, when it cannot.
