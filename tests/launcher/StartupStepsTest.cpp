@@ -1,6 +1,7 @@
 // The start-up steps around the window: the display connection, and the
 // Shift keys held on the X server or the switch that show the window.
 #include "LauncherTestSupport.h"
+#include "ScopedEnv.h"
 #include "StartupSteps.h"
 
 #include <FL/Fl.H>
@@ -13,25 +14,6 @@
 
 namespace launchertest {
 namespace {
-
-// Sets or clears DISPLAY for one scope.
-class DisplayVariable {
-public:
-    explicit DisplayVariable(const char* value) {
-        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
-        if (value) setenv("DISPLAY", value, 1);
-        else unsetenv("DISPLAY");
-    }
-    ~DisplayVariable() {
-        if (saved_) setenv("DISPLAY", saved_->c_str(), 1);
-        else unsetenv("DISPLAY");
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
 
 TEST(OpenDisplay, WithoutAServerTellsTheUserInsteadOfEndingTheProcess) {
     struct Row {
@@ -47,7 +29,7 @@ TEST(OpenDisplay, WithoutAServerTellsTheUserInsteadOfEndingTheProcess) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DisplayVariable display(row.display);
+        const orvextest::ScopedEnv display("DISPLAY", row.display);
         testing::internal::CaptureStderr();
         const bool opened = openDisplay();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.message);

@@ -1,6 +1,7 @@
 // Start-up and shutdown on real SDL with the dummy drivers (one display, one
 // 1024x768 mode).
 #include "LogCapture.h"
+#include "ScopedEnv.h"
 #include "SDLBoilerplate.h"
 
 #include <gtest/gtest.h>
@@ -142,34 +143,6 @@ TEST_F(StartupTest, ActiveModeIndexFollowsTheGameWindowSize) {
 
 }  // namespace
 
-// Sets an environment variable for one scope (nullptr: unset) and puts the
-// old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (hadOld_) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    bool hadOld_ = false;
-    std::string old_;
-};
-
 // Without an X server SDL falls back to its offscreen driver on its own; that
 // is only a fault when nobody asked for it.
 TEST_F(StartupTest, ReportsAVideoDriverThatShowsNothingOnlyWhenNotAskedFor) {
@@ -188,11 +161,11 @@ TEST_F(StartupTest, ReportsAVideoDriverThatShowsNothingOnlyWhenNotAskedFor) {
         {"offscreen asked in capitals", "OFFSCREEN", nullptr, false},
         {"offscreen asked after x11", "x11,offscreen", nullptr, false},
     };
-    const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    const orvextest::ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ScopedEnv driver("SDL_VIDEODRIVER", row.videoDriver);
-        const ScopedEnv display("DISPLAY", row.display);
+        const orvextest::ScopedEnv driver("SDL_VIDEODRIVER", row.videoDriver);
+        const orvextest::ScopedEnv display("DISPLAY", row.display);
         log_.clear();
 
         vrel::SDLInit(nullptr, nullptr, SDL_INIT_VIDEO);
