@@ -105,6 +105,13 @@ e2e_expect_prefs_kept() {  # WHAT
     cmp -s "$E2E_TMP/prefs-before" "$PREFS" || e2e_fail "$1 the settings file changed: $(cat "$PREFS")"
 }
 
+# What a case left: the game started with GAME_ARGS, or none for -; the
+# settings holding the KEY:VALUE words of STORED, or unchanged for -.
+e2e_expect_outcome() {  # WHAT GAME_ARGS STORED
+    if [ "$2" = - ]; then e2e_expect_no_game; else e2e_expect_game "$2"; fi
+    if [ "$3" = - ]; then e2e_expect_prefs_kept "$1"; else e2e_expect_prefs $3; fi
+}
+
 e2e_pref() {  # KEY -> the stored value, empty when missing
     [ -f "$PREFS" ] || return 0
     sed -n "s/^$1:\(.*\)$/\1/p" "$PREFS" | head -n 1

@@ -30,16 +30,7 @@ for row in "${cases[@]}"; do
     e2e_wait_window "$E2E_TITLE" >/dev/null
     e2e_wait_exit 30
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
-    if [ "$args" = - ]; then
-        e2e_expect_no_game
-    else
-        e2e_expect_game "$args"
-    fi
-    if [ "$expected" = - ]; then
-        e2e_expect_prefs_kept "[$name]"
-    else
-        e2e_expect_prefs $expected
-    fi
+    e2e_expect_outcome "[$name]" "$args" "$expected"
     grep -q "pad_preload" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] $(grep pad_preload "$E2E_LAUNCHER_LOG")"
 done
 e2e_finish

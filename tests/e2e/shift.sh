@@ -6,16 +6,16 @@ source "$(dirname "$0")/lib.sh"
 
 stored="FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:0"
 
-# name | action after the window shows | game arguments (- for no game) | RunLauncher afterwards
+# name | action after the window shows | game arguments (- for no game) | stored afterwards (- for unchanged)
 cases=(
-    "Shift, then Launch|launch|-no_launcher|1"
-    "Shift, then Escape|key:Escape|-|0"
+    "Shift, then Launch|launch|-no_launcher|RunLauncher:1"
+    "Shift, then Escape|key:Escape|-|-"
 )
 
 e2e_start_xvfb 1920x1080
 n=0
 for row in "${cases[@]}"; do
-    IFS='|' read -r name action args run_launcher <<<"$row"
+    IFS='|' read -r name action args expected <<<"$row"
     n=$((n + 1))
     e2e_log "case: $name"
     e2e_new_user "case$n"
@@ -35,12 +35,6 @@ for row in "${cases[@]}"; do
     e2e_act "$window" "$action"
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
-    if [ "$args" = - ]; then
-        e2e_expect_no_game
-        e2e_expect_prefs_kept "[$name]"
-    else
-        e2e_expect_game "$args"
-        e2e_expect_prefs "RunLauncher:$run_launcher"
-    fi
+    e2e_expect_outcome "[$name]" "$args" "$expected"
 done
 e2e_finish

@@ -12,15 +12,18 @@ off_args="-no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1
 e2e_start_xvfb 1920x1080
 
 # ---- -show_launcher ----------------------------------------------------------
-# name | arguments | action | game arguments (- for no game) | RunLauncher afterwards
+# Launch starts the game once, with the stored choices, and stores them again
+# with the window switched on.
+on_store="FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:1"
+# name | arguments | action | game arguments (- for no game) | stored afterwards (- for unchanged)
 show_cases=(
-    "-show_launcher, then Launch|-show_launcher|launch|$off_args|1"
-    "-show_launcher, then Escape|-show_launcher|key:Escape|-|0"
-    "the Finder's argument before it|-psn_0_12345 -show_launcher|launch|$off_args|1"
+    "-show_launcher, then Launch|-show_launcher|launch|$off_args|$on_store"
+    "-show_launcher, then Escape|-show_launcher|key:Escape|-|-"
+    "the Finder's argument before it|-psn_0_12345 -show_launcher|launch|$off_args|$on_store"
 )
 n=0
 for row in "${show_cases[@]}"; do
-    IFS='|' read -r name arguments action args run_launcher <<<"$row"
+    IFS='|' read -r name arguments action args expected <<<"$row"
     n=$((n + 1))
     e2e_log "case: $name"
     e2e_new_user "show$n"
@@ -32,13 +35,7 @@ for row in "${show_cases[@]}"; do
     e2e_act "$window" "$action"
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
-    if [ "$args" = - ]; then
-        e2e_expect_no_game
-        e2e_expect_prefs_kept "[$name]"
-    else
-        e2e_expect_game "$args"  # once, with the stored choices
-        e2e_expect_prefs FPS:2 Resolution:1 LaunchFlags:1 "RunLauncher:$run_launcher"
-    fi
+    e2e_expect_outcome "[$name]" "$args" "$expected"
 done
 
 # ---- -h, --help, --version ---------------------------------------------------
