@@ -2,6 +2,7 @@
 // holding idata_background. Our own artwork: a dusk sky over ridges, warm and
 // dark, with the left side (behind the options) kept darker still so the light
 // labels read well. Deterministic: the same bytes on every build.
+#include "Scene.h"
 #include "background_pixels.h"
 
 #include <algorithm>
@@ -12,40 +13,14 @@
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-float smoothstep(float edge0, float edge1, float x) {
-    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-// Height of a ridge line in pixels from the top, built from a few sines.
-float ridge(float x, float base, float amplitude, float phase) {
-    return base - amplitude * (0.55f * std::sin(x * 0.011f + phase) + 0.3f * std::sin(x * 0.029f + 2.0f * phase) +
-                               0.15f * std::sin(x * 0.071f + 3.0f * phase));
-}
+using scene::Rgb;
 
 Rgb paint(int x, int y, uint32_t& noise) {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    const Rgb skyTop{30, 18, 12}, skyLow{74, 42, 18};
-    Rgb c = mix(skyTop, skyLow, smoothstep(0.0f, 230.0f, fy));
-
-    // A low sun behind the ridges on the right.
-    const float sunDist = std::hypot(fx - 468.0f, fy - 196.0f);
-    c = mix(c, Rgb{120, 70, 26}, 0.55f * (1.0f - smoothstep(20.0f, 150.0f, sunDist)));
-
-    const Rgb farRidge{34, 20, 12}, nearRidge{16, 10, 6};
-    if (fy > ridge(fx, 232.0f, 34.0f, 0.7f)) c = mix(c, farRidge, 0.85f);
-    if (fy > ridge(fx, 282.0f, 22.0f, 2.1f)) c = nearRidge;
+    const float fx = static_cast<float>(x);
+    Rgb c = scene::duskAt(fx, static_cast<float>(y));
 
     // Darken the left side, where the options sit.
-    c = mix(c, Rgb{c.r * 0.38f, c.g * 0.38f, c.b * 0.38f}, 1.0f - smoothstep(150.0f, 330.0f, fx));
+    c = scene::mix(c, Rgb{c.r * 0.38f, c.g * 0.38f, c.b * 0.38f}, 1.0f - scene::smoothstep(150.0f, 330.0f, fx));
 
     noise = noise * 1664525u + 1013904223u;
     const float grain = static_cast<float>(noise >> 24) / 255.0f * 4.0f - 2.0f;

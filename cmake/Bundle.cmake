@@ -11,6 +11,11 @@ set(ORVEX_BUNDLE_MACOS ${ORVEX_BUNDLE_CONTENTS}/MacOS)
 set(ORVEX_BUNDLE_RESOURCES ${ORVEX_BUNDLE_CONTENTS}/Resources)
 set(ORVEX_BUNDLE_FRAMEWORKS ${ORVEX_BUNDLE_CONTENTS}/Frameworks)
 set(ORVEX_BUNDLE_INSTALL_CONTENTS ${ORVEX_BUNDLE_NAME}/Contents)
+# One name for the application on every desktop: the bundle's identifier,
+# the desktop entry's and the themed icon's name.
+set(ORVEX_APP_ID com.wendleford.orvex)
+set(ORVEX_DISPLAY_NAME Orvex)
+set(ORVEX_ICON_FILE Orvex.icns)  # in Resources (assets/)
 file(MAKE_DIRECTORY ${ORVEX_BUNDLE_MACOS} ${ORVEX_BUNDLE_RESOURCES} ${ORVEX_BUNDLE_FRAMEWORKS})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bundle/Info.plist.in ${ORVEX_BUNDLE_CONTENTS}/Info.plist @ONLY)
 install(FILES ${ORVEX_BUNDLE_CONTENTS}/Info.plist DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS})

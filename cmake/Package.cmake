@@ -9,6 +9,9 @@ install(FILES ${CMAKE_BINARY_DIR}/Orvex-README.txt DESTINATION .)
 # `cpack` (like `cmake --install`) takes the tree as built.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
+# The bundle and the text only: the desktop entry names an installed place.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};bundle;/")
+
 set(CPACK_PACKAGE_NAME Orvex)
 set(CPACK_PACKAGE_VENDOR Wendleford)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Orvex with its start-up launcher")

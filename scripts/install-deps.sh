@@ -13,6 +13,7 @@ run_packages=(
   cmake g++ make pkg-config
   # product
   libsdl2-dev libfltk1.3-dev
+  zlib1g-dev  # the build's own PNG writer (the icons)
   # what the statically linked FLTK links (fltk-config --ldstaticflags);
   # libfltk1.3-dev itself brings only libx11-dev
   libxft-dev libfontconfig-dev libxinerama-dev libxcursor-dev libxfixes-dev
@@ -29,6 +30,9 @@ test_packages=(
   libxtst-dev  # keys held on the X server, for the launcher's Shift test
   openbox      # a window manager: an open launcher brought forward, the demo's full screen
   tesseract-ocr tesseract-ocr-eng  # reading the demo's screen
+  libpng-dev          # reading the icons back
+  python3             # parsing Info.plist (plistlib)
+  desktop-file-utils  # checking the installed desktop entry
   # fuzzing, sanitizers and memory checks
   clang libclang-rt-14-dev valgrind
   # benchmarks

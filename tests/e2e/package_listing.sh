@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The archive a player gets: its name, every entry it holds (so nothing of the
 # build tree or the tests slips in, and nothing is left out), its version, and
-# that `cmake --install` and the staged bundle lay out the same tree.
+# that `cmake --install` and the staged bundle lay out the same tree, with the
+# desktop entry and the themed icons beside it on Linux (not in the archive).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib-package.sh"
 
@@ -18,6 +19,7 @@ expected=(
     "x Orvex.app/Contents/MacOS/Orvex"
     "x Orvex.app/Contents/MacOS/launcher"
     "d Orvex.app/Contents/Resources/"
+    "f Orvex.app/Contents/Resources/Orvex.icns"
     "d Orvex.app/Contents/Resources/fonts/"
     "f Orvex.app/Contents/Resources/fonts/DejaVuSans.ttf"
     "f Orvex.app/Contents/Resources/fonts/LICENSE-DejaVu.txt"
@@ -27,6 +29,16 @@ expected=(
     "f Orvex.app/Contents/Resources/licenses/SDL2.txt"
     "f Orvex.app/Contents/Resources/licenses/SDL2_ttf.txt"
 )
+
+# What `cmake --install` adds on Linux for the desktop's menus.
+installed_only=(
+    "d share/" "d share/applications/" "f share/applications/com.wendleford.orvex.desktop"
+    "d share/icons/" "d share/icons/hicolor/"
+)
+for size in 16 32 48 64 128 256 512; do
+    installed_only+=("d share/icons/hicolor/${size}x$size/" "d share/icons/hicolor/${size}x$size/apps/"
+        "f share/icons/hicolor/${size}x$size/apps/com.wendleford.orvex.png")
+done
 
 pkg_make_archive
 e2e_log "archive: $(basename "$PKG_ARCHIVE"), $(stat -c %s "$PKG_ARCHIVE") bytes"
@@ -70,11 +82,13 @@ e2e_expect_eq "launcher --version" "Orvex Launcher $PKG_VERSION" \
     "$("$unpacked/$PKG_TOP/Orvex.app/Contents/MacOS/launcher" --version 2>&1)"
 e2e_expect_eq "the player's text's first line" "Orvex $PKG_VERSION" "$(head -n 1 "$unpacked/$PKG_TOP/Orvex-README.txt")"
 
-# `cmake --install` gives the same tree, and its bundle is the staged one.
+# `cmake --install` gives the same tree and the desktop's files, and its
+# bundle is the staged one.
 prefix=$E2E_TMP/prefix
 "${ORVEX_CMAKE:-cmake}" --install "$PKG_BUILD" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
     { cat "$E2E_TMP/install.log" >&2; e2e_die "cmake --install failed"; }
-e2e_expect_eq "installed tree (against the archive)" "$listing" "$(pkg_tree "$prefix")"
+e2e_expect_eq "installed tree (against the archive and the desktop's files)" \
+    "$( (echo "$listing"; printf '%s\n' "${installed_only[@]}") | LC_ALL=C sort)" "$(pkg_tree "$prefix")"
 e2e_expect_eq "staged bundle (against the installed one)" \
     "$(pkg_tree "$prefix/Orvex.app")" "$(pkg_tree "$E2E_BUNDLE")"
 
