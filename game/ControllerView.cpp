@@ -16,7 +16,6 @@ constexpr Colour kButtonUp = {70, 76, 90, 255};
 constexpr Colour kButtonDown = {240, 190, 60, 255};
 constexpr Colour kAxisTrack = {60, 64, 76, 255};
 constexpr Colour kAxisValue = {90, 200, 140, 255};
-constexpr Colour kVignette = {0, 0, 0, 14};
 
 constexpr int kGridColumns = 2;
 constexpr int kMargin = 12;
@@ -77,29 +76,6 @@ SDL_Point panelLabelCorner(const SDL_Rect& panel) {
 
 void drawControllers(SDL_Renderer* renderer, const SDL_Rect& area, int labelHeight) {
     for (int slot = 0; slot < vrel::kMaxControllers; ++slot) drawSlot(renderer, slot, controllerPanel(slot, area), labelHeight);
-}
-
-// Nested translucent frames darken the edges; a few rectangles, so it costs
-// next to nothing.
-void drawVignette(SDL_Renderer* renderer, int width, int height) {
-    constexpr int kSteps = 12;
-    const int band = SDL_max(1, SDL_min(width, height) / 80);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, kVignette.r, kVignette.g, kVignette.b, kVignette.a);
-    for (int step = 0; step < kSteps; ++step) {
-        const int inset = step * band;
-        const int innerWidth = width - 2 * inset;
-        const int innerHeight = height - 2 * inset;
-        if (innerWidth <= 2 * band || innerHeight <= 2 * band) break;
-        const SDL_Rect edges[] = {
-            {inset, inset, innerWidth, band},
-            {inset, height - inset - band, innerWidth, band},
-            {inset, inset + band, band, innerHeight - 2 * band},
-            {width - inset - band, inset + band, band, innerHeight - 2 * band},
-        };
-        SDL_RenderFillRects(renderer, edges, 4);
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
 }
 
 }  // namespace game

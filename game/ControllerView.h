@@ -14,7 +14,4 @@ SDL_Point panelLabelCorner(const SDL_Rect& panel);
 
 void drawControllers(SDL_Renderer* renderer, const SDL_Rect& area, int labelHeight);
 
-// The demo's post-process pass: the frame's edges darkened.
-void drawVignette(SDL_Renderer* renderer, int width, int height);
-
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "LastRun.h"
 #include "SDLBoilerplate.h"
 #include "WindowSetup.h"
+#include "window_icon.h"
 
 #include <SDL_ttf.h>
 
@@ -108,6 +109,20 @@ const char* firstRendererName() {
     return nullptr;
 }
 
+// The title bar's and the task switcher's picture: the largest of the icons
+// painted at build time; the desktop scales it down.
+void setWindowIcon(SDL_Window* window) {
+    const WindowIcon& icon = kWindowIcons[kWindowIconCount - 1];
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(icon.rgba), icon.size,
+                                                              icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+}
+
 // Made with what its renderer needs, so SDL does not replace it with another
 // window once the renderer comes. A full screen at a chosen size is made
 // hidden, given that display mode, and then shown.
@@ -122,7 +137,9 @@ void createGameWindow(const GameFlags& flags, const char* title) {
     const bool chosenMode = style == SDL_WINDOW_FULLSCREEN;
     const Uint32 shown = chosenMode ? 0 : SDL_WINDOW_SHOWN;
     vrel::SDLCreateWindow(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag);
-    if (!chosenMode || !vrel::g_sdlWindow) return;
+    if (!vrel::g_sdlWindow) return;
+    setWindowIcon(vrel::g_sdlWindow);
+    if (!chosenMode) return;
     SDL_DisplayMode mode{};
     mode.w = windowWidth(flags);
     mode.h = windowHeight(flags);

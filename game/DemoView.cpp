@@ -15,7 +15,8 @@ constexpr const char* kSlotText = "Slot %d: %s";  // slots are counted from 1 on
 constexpr const char* kFreeSlotText = "free";
 constexpr const char* kUnnamedText = "unnamed controller";
 
-constexpr SDL_Color kBackground = {14, 15, 18, 255};
+// Light enough for the vignette's darkening to show.
+constexpr SDL_Color kBackground = {46, 52, 66, 255};
 constexpr SDL_Color kHeaderColour = {200, 205, 215, 255};
 constexpr SDL_Color kLabelColour = {235, 238, 245, 255};
 constexpr SDL_Color kFreeLabelColour = {120, 126, 140, 255};
@@ -50,14 +51,15 @@ void DemoView::fitFont(int height) {
     }
 }
 
-// Returns the height it took.
-int DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
+void DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
     startedLine_.set(renderer, font_, fontSize_, startedWith_, kHeaderColour);
     keysLine_.set(renderer, font_, fontSize_, kKeysText, kHeaderColour);
-    const int lineSkip = font_ ? TTF_FontLineSkip(font_) : 0;
     startedLine_.draw(renderer, margin, margin);
-    keysLine_.draw(renderer, margin, margin + lineSkip);
-    return margin + 2 * lineSkip;
+    keysLine_.draw(renderer, margin, margin + lineSkip());
+}
+
+int DemoView::lineSkip() const {
+    return font_ ? TTF_FontLineSkip(font_) : 0;
 }
 
 void DemoView::drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area) {
@@ -72,6 +74,8 @@ void DemoView::drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area) {
     }
 }
 
+// The scene first, then the post-process pass over it, then the text, which
+// stays readable however dark the corners get.
 void DemoView::draw(SDL_Renderer* renderer) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -80,18 +84,20 @@ void DemoView::draw(SDL_Renderer* renderer) {
     SDL_RenderClear(renderer);
 
     const int margin = SDL_max(8, height / 60);
-    const int top = drawHeader(renderer, margin) + margin;
+    const int top = margin + 2 * lineSkip() + margin;  // below the header's two lines
     const SDL_Rect area{margin, top, width - 2 * margin, height - top - margin};
-    if (vrel::SDLControllerIsConnected(-1)) {  // -1: any slot
-        const int labelHeight = font_ ? TTF_FontLineSkip(font_) : 0;
-        drawControllers(renderer, area, labelHeight);
+    const bool anyController = vrel::SDLControllerIsConnected(-1);  // -1: any slot
+    if (anyController) drawControllers(renderer, area, lineSkip());
+    if (postProcess_) vignette_.draw(renderer);
+
+    drawHeader(renderer, margin);
+    if (anyController) {
         drawSlotLabels(renderer, area);
     } else {
         connectLine_.set(renderer, font_, fontSize_, kConnectText, kLabelColour);
         connectLine_.draw(renderer, area.x + (area.w - connectLine_.width()) / 2,
                           area.y + (area.h - connectLine_.height()) / 2);
     }
-    if (postProcess_) drawVignette(renderer, width, height);
 }
 
 }  // namespace game

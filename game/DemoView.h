@@ -1,12 +1,13 @@
 // The demo's frame: the flags it was started with and its keys at the top,
 // then the controller slots, each with its number and the controller's name
 // above its buttons and axes, or a request to connect one while none is; the
-// post-process pass last.
+// post-process pass over the scene, under the text.
 #pragma once
 
 #include "GameFlags.h"
 #include "SDLBoilerplate.h"
 #include "TextLine.h"
+#include "Vignette.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -25,7 +26,8 @@ public:
 
 private:
     void fitFont(int height);
-    int drawHeader(SDL_Renderer* renderer, int margin);
+    void drawHeader(SDL_Renderer* renderer, int margin);
+    int lineSkip() const;
     void drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area);
 
     bool postProcess_;
@@ -37,6 +39,7 @@ private:
     TextLine keysLine_;
     TextLine connectLine_;
     TextLine slotLines_[vrel::kMaxControllers];
+    Vignette vignette_;
 };
 
 }  // namespace game

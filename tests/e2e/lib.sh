@@ -362,6 +362,20 @@ e2e_image_size() { identify -format '%wx%h' "$1"; }
 e2e_image_brightness() { convert "$1" -colorspace Gray -format '%[fx:int(100*mean+0.5)]' info:; }
 e2e_image_brightest() { convert "$1" -colorspace Gray -format '%[fx:int(100*maxima+0.5)]' info:; }
 
+# The first picture in a window's _NET_WM_ICON (what title bars and task
+# switchers show) as "WIDTHxHEIGHT", then whether its middle pixel is opaque
+# and its corner transparent, as the icon's rounded square makes them:
+# "128x128 middle-opaque corner-clear". "none" without an icon.
+e2e_window_icon() {  # WINDOW
+    xprop -notype -id "$1" 32c _NET_WM_ICON 2>/dev/null | awk -F' = ' '
+        NF == 2 { n = split($2, v, ", "); w = v[1]; h = v[2]
+            if (n < 2 + w * h) { print "short"; exit }
+            mid = v[3 + int(h / 2) * w + int(w / 2)]; corner = v[3]
+            printf "%dx%d %s %s\n", w, h, int(mid / 16777216) == 255 ? "middle-opaque" : "middle-see-through",
+                int(corner / 16777216) == 0 ? "corner-clear" : "corner-filled"; found = 1; exit }
+        END { if (!found) print "none" }'
+}
+
 # Screenshot of the window once it is drawn: the light labels show.
 e2e_screenshot() {  # WINDOW FILE
     local tries=50

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,15 +98,18 @@ protected:
         joysticks_.push_back(joystick);
     }
 
-    // Draws one frame of a demo started with `argv` and returns the words on it.
-    std::string drawAndRead(std::vector<const char*> argv) {
+    // Draws one frame of a demo started with `argv` into surface_.
+    void drawFrame(std::vector<const char*> argv) {
         argv.insert(argv.begin(), "Orvex");
         const game::GameFlags flags = game::parseGameFlags(static_cast<int>(argv.size()), argv.data());
-        {
-            game::DemoView view(flags);
-            view.draw(renderer_);
-            SDL_RenderPresent(renderer_);
-        }
+        game::DemoView view(flags);
+        view.draw(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Draws one frame of a demo started with `argv` and returns the words on it.
+    std::string drawAndRead(std::vector<const char*> argv) {
+        drawFrame(std::move(argv));
         // OCR's picture reader takes plain 24-bit BMP files only.
         SDL_Surface* plain = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_BGR24, 0);
         if (!plain) return {};
@@ -155,6 +159,34 @@ TEST_F(DemoViewTest, ShowsItsFlagsItsKeysAndEachControllerBySlotAndName) {
         for (const char* text : row.notShown) EXPECT_EQ(words.find(squeezed(text)), std::string::npos) << "[" << text << "] in:\n" << read;
     }
     for (const orvextest::LogLine& line : log_.lines()) EXPECT_NE(line.priority, SDL_LOG_PRIORITY_ERROR) << line.text;
+}
+
+// Relative lightness (0..255) of the drawn frame's pixel.
+double lightnessAt(const SDL_Surface* surface, int x, int y) {
+    const Uint32 pixel = static_cast<const Uint32*>(surface->pixels)[y * (surface->pitch / 4) + x];
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
+// Post Process shows as a vignette a person sees: every corner at most a
+// third as light as the middle, which the effect leaves as it is; without
+// it the corners are as light as the middle. The middle is sampled between
+// the header and "Connect a controller", where only the background shows.
+TEST_F(DemoViewTest, PostProcessDarkensTheCornersAndLeavesTheMiddle) {
+    const SDL_Point corners[] = {{1, 1}, {kWidth - 2, 1}, {1, kHeight - 2}, {kWidth - 2, kHeight - 2}};
+    const SDL_Point middle{kWidth / 2, kHeight * 2 / 5};
+
+    drawFrame({"-no_post"});
+    const double plainMiddle = lightnessAt(surface_, middle.x, middle.y);
+    for (const SDL_Point& corner : corners)
+        EXPECT_NEAR(lightnessAt(surface_, corner.x, corner.y), plainMiddle, 1.0) << "-no_post, corner " << corner.x << "," << corner.y;
+
+    drawFrame({});
+    EXPECT_NEAR(lightnessAt(surface_, middle.x, middle.y), plainMiddle, 1.0) << "the middle changed";
+    for (const SDL_Point& corner : corners)
+        EXPECT_LE(lightnessAt(surface_, corner.x, corner.y), plainMiddle / 3) << "corner " << corner.x << "," << corner.y;
+    EXPECT_GT(plainMiddle, 30.0) << "a background this dark hides any vignette";
 }
 
 }  // namespace

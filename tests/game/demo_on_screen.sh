@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo as a player meets it, started from the staged bundle:
-# - on Xvfb its window is mapped once, and shows (read back through OCR) the
+# - on Xvfb its window is mapped once, carries the application icon, and shows (read back through OCR) the
 #   flags it was started with, its keys and "Connect a controller"; Escape
 #   ends it with status 0;
 # - on Xorg with several display modes, under a window manager, a size
@@ -86,6 +86,7 @@ e2e_start_xvfb 1920x1080
 e2e_watch_windows
 demo_start -no_launcher -windowed -no_vsync -30fps -width 800 -height 600
 e2e_expect_eq "window size" 800x600 "$(window_size)"
+e2e_expect_eq "the window's icon" "128x128 middle-opaque corner-clear" "$(e2e_window_icon "$DEMO_WINDOW")"
 demo_expect_on_screen "windowed demo" \
     "Started with: -no_launcher -windowed -no_vsync -30fps -width 800 -height 600" \
     "Keys: Escape quits, F toggles full screen" "Connect a controller"
