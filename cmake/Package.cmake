@@ -5,6 +5,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/package/Orvex-README.txt.in
   ${CMAKE_BINARY_DIR}/Orvex-README.txt @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/Orvex-README.txt DESTINATION .)
 
+# What the package holds and nothing more (no tests, no benchmarks), for a
+# quick package build: `cmake --build build --target bundle`.
+add_custom_target(bundle)
+add_dependencies(bundle launcher Orvex)
+
 # Packaging never builds: the tests make the archive while others run, so
 # `cpack` (like `cmake --install`) takes the tree as built.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
