@@ -61,7 +61,6 @@ bool openDisplay() {
 }
 
 int runLauncher(bool showSwitch) {
-    if (!openDisplay()) return EXIT_FAILURE;
     if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
     Fl_Double_Window* window = buildWindow(showSwitch);
     if (!window) return EXIT_SUCCESS;

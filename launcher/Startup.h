@@ -7,6 +7,7 @@
 // there is none: the toolkit would otherwise end the process itself.
 bool openDisplay();
 
-// The whole run after SDL's start; answers the process's exit status.
+// The whole run once the display is open and SDL started; answers the
+// process's exit status.
 // `showSwitch`: -show_launcher was given.
 int runLauncher(bool showSwitch);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No X display (DISPLAY unset, or naming a server that is not there): a clear
-# message on stderr and a failing exit status that is not a crash; no game,
-# no window, the settings untouched.
+# message on stderr, first and alone (none of SDL's or its drivers' lines),
+# and a failing exit status that is not a crash; no game, no window, the
+# settings untouched.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
 
@@ -35,7 +36,7 @@ for row in "${cases[@]}"; do
     e2e_wait_exit 30
     robust_expect_no_crash "[$name]" "$E2E_STATUS"
     [ "$E2E_STATUS" -ne 0 ] || e2e_fail "[$name] exit status 0 without a display"
-    robust_expect_output "[$name] message" "Orvex Launcher: $message"
+    e2e_expect_eq "[$name] the whole output" "Orvex Launcher: $message" "$(cat "$E2E_LAUNCHER_LOG")"
     robust_expect_no_output "[$name]" "Can't open display"  # the toolkit's own fatal exit
     e2e_expect_eq "[$name] new core files (pattern: $core_pattern)" "$cores_before" "$(cores)"
     e2e_expect_no_game
