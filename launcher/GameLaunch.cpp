@@ -47,6 +47,10 @@ constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%
 constexpr char kRefusedMessage[] =
     "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
 constexpr char kUnknownPath[] = "(unknown)";
+constexpr char kMissingInterpreter[] = "its interpreter [%s] is missing";
+constexpr char kMissingHelper[] = "a program it needs to start (such as its loader) is missing";
+constexpr char kScriptMark[] = "#!";
+constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 
 // Owns the real paths it resolves (realpath allocates them).
 struct LaunchPlace {
@@ -93,10 +97,28 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     }
 }
 
+// The interpreter a "#!" line names: its first word.
+std::string interpreterOf(const std::string& head) {
+    if (head.compare(0, sizeof kScriptMark - 1, kScriptMark) != 0) return {};
+    const std::size_t start = head.find_first_not_of(" \t", sizeof kScriptMark - 1);
+    if (start == std::string::npos) return {};
+    return head.substr(start, head.find_first_of(" \t\r\n", start) - start);
+}
+
+std::string firstBytes(const char* path) {
+    char buffer[kHeadBytes] = {};
+    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return {};
+    const ssize_t got = read(file, buffer, sizeof buffer);
+    close(file);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
 void reportRefusal(const LaunchPlace& place, int reason) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
-    const char* reasonText = std::strerror(reason);
+    char reasonText[kRefusalBytes];
+    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), reasonText);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
     showErrorBox(kRefusedMessage, gameFullPath, reasonText);
 }
@@ -237,6 +259,17 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
         return LaunchBlock::NotInBaseDirectory;
     if (!gameExecutable) return LaunchBlock::GameNotExecutable;
     return LaunchBlock::None;
+}
+
+void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]) {
+    SDL_memset(text, 0, sizeof text);
+    if (reason != ENOENT || !programThere) {
+        SDL_strlcpy(text, std::strerror(reason), sizeof text);
+        return;
+    }
+    const std::string interpreter = interpreterOf(head);
+    if (interpreter.empty()) SDL_strlcpy(text, kMissingHelper, sizeof text);
+    else SDL_snprintf(text, sizeof text, kMissingInterpreter, interpreter.c_str());
 }
 
 int spawnDetached(char* const argv[], pid_t& started) {

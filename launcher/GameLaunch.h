@@ -40,6 +40,15 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
 // reason (an errno value) when the program could not be run.
 int spawnDetached(char* const argv[], pid_t& started);
 
+constexpr std::size_t kRefusalBytes = 260;
+
+// Why the system refused to run a program, for the player: the system's own
+// reason, except that "no such file" for a file that is there means a
+// program the file needs is missing. A script's first bytes (`head`, up to
+// the first line; empty when the file could not be read) name its
+// interpreter: "its interpreter [/usr/bin/python9] is missing".
+void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
+
 // Starts the game with `choices`, without a shell, and answers true with its
 // process in `game`. When it cannot be started (see LaunchBlock), or the
 // system refuses to run the program, it logs the reason, tells the user in a

@@ -14,7 +14,7 @@ cases=(
     "game missing|rm|is missing or not executable"
     "game not executable|chmod a-x|is missing or not executable"
     "no program for this machine|no_program|: Exec format error"
-    "interpreter missing|no_interpreter|: No such file or directory"
+    "interpreter missing|no_interpreter|: its interpreter [/nonexistent/orvex-interpreter] is missing"
     "a folder|a_folder|: Permission denied"
 )
 

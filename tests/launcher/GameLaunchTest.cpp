@@ -293,6 +293,38 @@ namespace {
 using orvextest::LogCapture;
 using orvextest::LogLine;
 
+// What the player reads when the system refuses the program: a missing
+// interpreter named as such, whatever the "#!" line looks like.
+TEST(RefusalText, Table) {
+    struct Row {
+        const char* name;
+        int reason;
+        bool programThere;
+        std::string head;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"interpreter missing", ENOENT, true, "#!/nonexistent/python9\nprint()\n",
+         "its interpreter [/nonexistent/python9] is missing"},
+        {"blanks and an argument after the mark", ENOENT, true, "#! \t/opt/run/bin/lua -e x\n",
+         "its interpreter [/opt/run/bin/lua] is missing"},
+        {"a line without its end", ENOENT, true, "#!/usr/local/bin/tclsh", "its interpreter [/usr/local/bin/tclsh] is missing"},
+        {"a mark with nothing after it", ENOENT, true, "#!\n", "a program it needs to start (such as its loader) is missing"},
+        {"a program whose loader is missing", ENOENT, true, std::string("\x7f" "ELF\x02\x01", 6),
+         "a program it needs to start (such as its loader) is missing"},
+        {"an unreadable file", ENOENT, true, "", "a program it needs to start (such as its loader) is missing"},
+        {"the file gone since the check", ENOENT, false, "", std::strerror(ENOENT)},
+        {"no program for this machine", ENOEXEC, true, "odd", std::strerror(ENOEXEC)},
+        {"a script refused for its rights", EACCES, true, "#!/bin/sh\n", std::strerror(EACCES)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char text[kRefusalBytes];
+        describeRefusal(row.reason, row.programThere, row.head, text);
+        EXPECT_EQ(std::string(text), row.expected);
+    }
+}
+
 TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
     windowed->value(1);
     vsync->value(1);
@@ -363,7 +395,9 @@ TEST_F(StagedBundle, RefusedLaunches) {
         {"no program for this machine", [&] { writeText(game(), std::string("\x7f" "ELF\x02\x01\x01", 7) + "odd"); },
          refused(ENOEXEC), std::strerror(ENOEXEC)},
         {"interpreter missing", [&] { writeText(game(), "#!/nonexistent/orvex-interpreter\n"); },
-         refused(ENOENT), std::strerror(ENOENT)},
+         "Cannot start Orvex: the system refused to run [" + gameSeen +
+             "]: its interpreter [/nonexistent/orvex-interpreter] is missing",
+         "its interpreter [/nonexistent/orvex-interpreter] is missing"},
         {"a folder, which passes the execute check", [&] {
              fs::remove(game());
              fs::create_directory(game());
