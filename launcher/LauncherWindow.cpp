@@ -4,6 +4,7 @@
 #include "GameLaunch.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
+#include "window_icon.h"
 
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>
@@ -121,6 +122,15 @@ void buildButtons() {
     reset->callback(resetPrefs);
 }
 
+// The application icon painted at build time, in every size it comes in, for
+// the title bars and task switchers of the window and of the message boxes.
+void useApplicationIcon() {
+    static const Fl_RGB_Image* icons[kWindowIconCount] = {};  // kept for the whole run
+    for (int i = 0; i < kWindowIconCount; ++i)
+        if (!icons[i]) icons[i] = new Fl_RGB_Image(kWindowIcons[i].rgba, kWindowIcons[i].size, kWindowIcons[i].size, 4);
+    Fl_Window::default_icons(icons, kWindowIconCount);
+}
+
 void setItemSizes(Fl_Choice* choice, int size) {
     // The menu is writable: either one of the static arrays or the toolkit's copy.
     auto* item = const_cast<Fl_Menu_Item*>(choice->menu());
@@ -148,6 +158,7 @@ Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHei
 
 Fl_Double_Window* build_ui() {
     Fl_Window::default_xclass(kWindowClass);  // the message boxes too
+    useApplicationIcon();
     myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 

@@ -36,6 +36,7 @@ for row in "${cases[@]}"; do
     e2e_act "$window" windowed launch
     box=$(e2e_wait_window "$E2E_ERROR_TITLE")
     e2e_expect_eq "[$name] box class" 'WM_CLASS(STRING) = "Orvex", "Orvex"' "$(xprop -id "$box" WM_CLASS)"
+    e2e_expect_eq "[$name] box icon" "32x32 middle-opaque corner-clear" "$(e2e_window_icon "$box")"
     e2e_key "$box" Escape
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 1 "$E2E_STATUS"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The window on screens of three heights: its size, the class the desktop
-# knows it by, its dark picture, and its widgets where a user of the enlarged window clicks them. Keeps the largest
+# The window on screens of three heights: its size, the class and the icon
+# the desktop knows it by, its dark picture, and its widgets where a user of the enlarged window clicks them. Keeps the largest
 # screenshot in SCREENSHOT_DIR when that is set.
 source "$(dirname "$0")/lib.sh"
 
@@ -21,6 +21,7 @@ for row in "${cases[@]}"; do
     window=$(e2e_wait_window "$E2E_TITLE")
     e2e_expect_eq "[$screen] window size" "$expected" "$(e2e_window_size "$window")"
     e2e_expect_eq "[$screen] window class" 'WM_CLASS(STRING) = "Orvex", "Orvex"' "$(xprop -id "$window" WM_CLASS)"
+    e2e_expect_eq "[$screen] window icon" "32x32 middle-opaque corner-clear" "$(e2e_window_icon "$window")"
 
     shot=$E2E_TMP/launcher-$screen.png
     e2e_screenshot "$window" "$shot"
