@@ -7,6 +7,7 @@
 #include "window_icon.h"
 
 #include <FL/Fl_Image.H>
+#include <FL/Fl_Light_Button.H>
 #include <FL/fl_draw.H>
 
 #include <memory>
@@ -278,6 +279,76 @@ void scaleForTallDisplay() {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return;
     applyTallDisplayLayout(tallDisplayLayout(static_cast<float>(mode.h), myWindow->w(), myWindow->h()));
+}
+
+namespace {
+
+constexpr int kLabelGap = 3;          // between a label and whatever ends its room
+constexpr int kChoiceArrowMost = 20;  // FLTK 1.3 draws the arrow at most this wide
+constexpr int kItemInset = 3;         // a menu item's text starts this far in
+constexpr int kMostChrome = 64;       // more than any widget's frame, box and arrow take beside its label
+
+int widestItem(const Fl_Choice& choice) {
+    int widest = 0;
+    for (const Fl_Menu_Item* item = choice.menu(); item && item->text; ++item)
+        widest = SDL_max(widest, item->measure(nullptr, &choice));
+    return widest;
+}
+
+int labelTextWidth(const Fl_Widget& widget) {
+    int width = 0, height = 0;
+    widget.measure_label(width, height);
+    return width;
+}
+
+// Whether `widget`'s label shows whole when the widget is `width` wide.
+bool labelFits(const Fl_Widget& widget, int width) {
+    const int text = labelTextWidth(widget);
+    const int frame = 2 * Fl::box_dx(widget.box());
+    if (const auto* choice = dynamic_cast<const Fl_Choice*>(&widget)) {
+        const int arrow = SDL_min(kChoiceArrowMost, widget.h() - 2 * Fl::box_dy(FL_DOWN_BOX));
+        const int itemRoom = width - arrow - 2 * Fl::box_dx(FL_DOWN_BOX) - kItemInset - kLabelGap;
+        return widestItem(*choice) <= itemRoom && text <= width;  // the label stands above, right-aligned
+    }
+    if (dynamic_cast<const Fl_Light_Button*>(&widget)) {
+        const int box = widget.labelsize();  // the check box, as large as the label
+        return text <= width - box - 2 * (Fl::box_dx(widget.box()) + 2) - kLabelGap;
+    }
+    if (dynamic_cast<const Fl_Return_Button*>(&widget)) {
+        // The label is centred in all but the arrow, which takes up to a third.
+        const int arrow = SDL_min(widget.h(), width / 3);
+        return text <= width - arrow - 4 * kLabelGap;
+    }
+    if (dynamic_cast<const Fl_Button*>(&widget)) return text <= width - frame - 2 * kLabelGap;
+    return true;  // groups and the like: no label of theirs to fit
+}
+
+}  // namespace
+
+int labelFitWidth(const Fl_Widget& widget) {
+    const auto* choice = dynamic_cast<const Fl_Choice*>(&widget);
+    const int enough = widget.w() + labelTextWidth(widget) + (choice ? widestItem(*choice) : 0) +
+                       widget.labelsize() + widget.h() + kMostChrome;
+    int width = widget.w();
+    while (!labelFits(widget, width) && width < enough) ++width;
+    return width;
+}
+
+void fitLabels(Fl_Group* group) {
+    if (!group) return;
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (Fl_Group* inner = child->as_group()) fitLabels(inner);
+        int width = labelFitWidth(*child);
+        if (width == child->w()) continue;
+        if (dynamic_cast<Fl_Light_Button*>(child)) {
+            child->size(width, child->h());  // the check box stays in its column; the label grows right
+            continue;
+        }
+        width += (width - child->w()) % 2;  // an even growth keeps the centre exact
+        child->resize(child->x() - (width - child->w()) / 2, child->y(), width, child->h());
+    }
+    group->init_sizes();  // a later resize of the window starts from the fitted places
 }
 
 int focusFrameWidth(const Fl_Widget& widget) {

@@ -92,6 +92,18 @@ void applyTallDisplayLayout(const TallDisplayLayout& layout);
 // Reads the current mode of display 0; a failed query means no scaling.
 void scaleForTallDisplay();
 
+// Widens every widget below `group` whose label (or, for a choice, whose
+// widest item or outside label) would not show whole in it with the fonts
+// this machine has, keeping the widget's centre where it is (a check button
+// keeps its box in the column and grows to the right); the room is
+// what FLTK 1.3 leaves a label beside a check box, the return arrow, a
+// choice's arrow and a box's frame. Call once the Resolution items are in and
+// the window has its size for this display.
+void fitLabels(Fl_Group* group);
+
+// The width `widget` needs so that its label fits, never less than it has.
+int labelFitWidth(const Fl_Widget& widget);
+
 // The bright part of the frame; tests look for it on the screen.
 constexpr unsigned char kFocusRingRed = 255;
 constexpr unsigned char kFocusRingGreen = 208;

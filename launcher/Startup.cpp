@@ -26,6 +26,7 @@ Fl_Double_Window* buildWindow(bool showSwitch) {
     if (!window) return nullptr;
     addDisplayModeItems(vrel::g_displayModes);
     scaleForTallDisplay();
+    fitLabels(window);
     finalize_ui();
     Fl::check();
     applyShowOverride(showSwitch);
