@@ -1,6 +1,13 @@
 #include "Messages.h"
 
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
 
 #include <cstdarg>
 #include <cstring>
@@ -94,15 +101,110 @@ void logIgnoredArguments(const CommandLine& commandLine) {
     for (const char* argument : commandLine.ignored) SDL_Log(kIgnoredNotice, argument);
 }
 
+namespace {
+
+// The looks of the toolkit's own alert, which the box stood in for.
+constexpr int kBoxMargin = 10;
+constexpr int kIconSide = 50;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+constexpr int kLeastTextWidth = 200;
+constexpr Fl_Font kTextFont = FL_HELVETICA;
+constexpr Fl_Fontsize kTextSize = 14;  // the toolkit's normal size
+constexpr char kIconMark[] = "!";
+constexpr Fl_Fontsize kIconSize = 34;
+
+bool g_boxOpen = false;
+
+// The toolkit reads "@name" in a label as a symbol; a path may hold an "@".
+std::string withoutSymbols(const char* text) {
+    std::string plain;
+    for (const char* c = text; *c; ++c) plain += *c == '@' ? "@@" : std::string(1, *c);
+    return plain;
+}
+
+// The launcher's window when it is on the screen: the one shown window with a
+// frame that is not a box, a menu or a tooltip.
+Fl_Window* shownOwner() {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
+        if (window->border() && !window->modal() && !window->menu_window() && !window->tooltip_window()) return window;
+    return nullptr;
+}
+
+// The toolkit's 1.3 boxes open under the pointer, and are placed only once
+// shown; this one is built here so it can be placed before it appears.
+class ErrorBox : public Fl_Double_Window {
+public:
+    explicit ErrorBox(const char* text) : Fl_Double_Window(0, 0, kErrorBoxTitle) {
+        const std::string label = withoutSymbols(text);
+        fl_font(kTextFont, kTextSize);
+        int textWidth = 0, textHeight = 0;
+        fl_measure(label.c_str(), textWidth, textHeight, 0);
+        textWidth = std::max(textWidth, kLeastTextWidth);
+        textHeight = std::max(textHeight, kIconSide);
+        const int textX = 2 * kBoxMargin + kIconSide;
+        size(textX + textWidth + kBoxMargin, 3 * kBoxMargin + textHeight + kButtonHeight);
+
+        auto* icon = new Fl_Box(kBoxMargin, kBoxMargin, kIconSide, kIconSide, kIconMark);
+        icon->box(FL_THIN_UP_BOX);
+        icon->color(FL_WHITE);
+        icon->labelfont(FL_TIMES_BOLD);
+        icon->labelsize(kIconSize);
+        icon->labelcolor(FL_BLUE);
+        auto* message = new Fl_Box(textX, kBoxMargin, textWidth, textHeight);
+        message->copy_label(label.c_str());
+        message->labelfont(kTextFont);
+        message->labelsize(kTextSize);
+        message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+        auto* close = new Fl_Return_Button(w() - kBoxMargin - kButtonWidth, h() - kBoxMargin - kButtonHeight,
+                                           kButtonWidth, kButtonHeight, fl_close);
+        close->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
+        end();
+        set_modal();
+    }
+};
+
+}  // namespace
+
+ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, int w, int h) {
+    const ScreenRect& around = owner ? *owner : workArea;
+    int x = around.x + (around.w - w) / 2;
+    int y = around.y + (around.h - h) / 2;
+    x = std::max(workArea.x, std::min(x, workArea.x + workArea.w - w));
+    y = std::max(workArea.y, std::min(y, workArea.y + workArea.h - h));
+    return {x, y, w, h};
+}
+
 void showErrorBox(const char* format, ...) {
+    if (g_boxOpen) return;
     char text[kErrorBoxTextBytes];
     SDL_memset(text, 0, sizeof text);
     va_list arguments;
     va_start(arguments, format);
     SDL_vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    fl_message_title(kErrorBoxTitle);  // the toolkit forgets the title after one box
-    fl_alert("%s", text);
+
+    Fl_Window* grabbed = Fl::grab();  // a menu's grab and a modal box do not mix
+    if (grabbed) Fl::grab(nullptr);
+    Fl_Group* current = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    g_boxOpen = true;
+    {
+        ErrorBox box(text);
+        const Fl_Window* owner = shownOwner();
+        const ScreenRect ownerRect = owner ? ScreenRect{owner->x(), owner->y(), owner->w(), owner->h()} : ScreenRect{};
+        ScreenRect area{};
+        if (owner) Fl::screen_work_area(area.x, area.y, area.w, area.h, Fl::screen_num(ownerRect.x, ownerRect.y));
+        else Fl::screen_work_area(area.x, area.y, area.w, area.h);  // the pointer's screen
+        const ScreenRect place = errorBoxPlace(owner ? &ownerRect : nullptr, area, box.w(), box.h());
+        box.position(place.x, place.y);
+        fl_beep(FL_BEEP_ERROR);
+        box.show();
+        while (box.shown()) Fl::wait();
+    }
+    g_boxOpen = false;
+    Fl_Group::current(current);
+    if (grabbed) Fl::grab(grabbed);
 }
 
 void tidyPath(const char* path, char (&out)[kPathTextBytes]) {

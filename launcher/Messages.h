@@ -32,8 +32,19 @@ constexpr char kErrorBoxTitle[] = "Orvex Launcher - Error";
 // Room for any of the messages with a path or two in it.
 constexpr std::size_t kErrorBoxTextBytes = 1024;
 
-// Waits until the user dismisses it (or the loop ends the process meanwhile).
+// Waits until the user dismisses it (Close, Return, Escape, the close box; or
+// the loop ends the process meanwhile). It opens centred over the launcher's
+// window, or on the screen when that is hidden. While one box is open
+// another is not shown (as the toolkit's own boxes do).
 void showErrorBox(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
+
+struct ScreenRect {
+    int x, y, w, h;
+};
+
+// Where a box of `w` x `h` goes: centred over `owner` (null: none shown),
+// else in `workArea`, and moved into the work area where it would stick out.
+ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, int w, int h);
 
 constexpr std::size_t kPathTextBytes = 260;
 

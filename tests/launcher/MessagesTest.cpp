@@ -124,5 +124,37 @@ TEST(TidyPath, CutsWhatDoesNotFitAndTakesNoPath) {
     EXPECT_EQ(std::string(shown), "");
 }
 
+// Where the error box opens: over the launcher's window, else in the middle
+// of the screen's work area, and never partly off it.
+TEST(ErrorBoxPlace, Table) {
+    const ScreenRect screen{0, 0, 1920, 1080};
+    const ScreenRect rightScreen{1920, 0, 1600, 900};
+    struct Row {
+        const char* name;
+        bool hasOwner;
+        ScreenRect owner;
+        ScreenRect workArea;
+        int w, h;
+        int x, y;
+    };
+    const Row rows[] = {
+        {"over the window", true, {150, 120, 602, 331}, screen, 400, 120, 251, 225},
+        {"no window: the screen's middle", false, {}, screen, 400, 120, 760, 480},
+        {"a window at the left edge keeps the box on the screen", true, {-500, 400, 602, 331}, screen, 400, 120, 0, 505},
+        {"a window at the bottom right", true, {1700, 1000, 602, 331}, screen, 400, 120, 1520, 960},
+        {"a work area below a top panel", false, {}, {0, 30, 1920, 1050}, 400, 120, 760, 495},
+        {"the second screen", true, {2000, 100, 602, 331}, rightScreen, 400, 120, 2101, 205},
+        {"a box wider than the screen starts at its left", false, {}, {0, 0, 300, 200}, 400, 100, 0, 50},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScreenRect place = errorBoxPlace(row.hasOwner ? &row.owner : nullptr, row.workArea, row.w, row.h);
+        EXPECT_EQ(place.x, row.x);
+        EXPECT_EQ(place.y, row.y);
+        EXPECT_EQ(place.w, row.w);
+        EXPECT_EQ(place.h, row.h);
+    }
+}
+
 }  // namespace
 }  // namespace launchertest
