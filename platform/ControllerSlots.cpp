@@ -23,6 +23,13 @@ bool isSlot(int slot) {
     return slot >= 0 && slot < kMaxControllers;
 }
 
+// The slot that holds the joystick with this instance id, or -1.
+int slotHolding(SDL_JoystickID instanceId) {
+    for (int slot = 0; slot < kMaxControllers; ++slot)
+        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) return slot;
+    return -1;
+}
+
 void clearControllerState(int slot) {
     SDL_memset(&g_sdlControllersState[slot], 0, sizeof g_sdlControllersState[slot]);
 }
@@ -89,6 +96,10 @@ void probeHaptics(int slot, SDL_GameController* controller) {
 
 bool EnumController(int deviceIndex) {
     if (deviceIndex < 0) return false;
+    // SDL rewrites the device index of a pending plug-in event when a device
+    // goes away, and may make it name a joystick a slot already holds: a
+    // repeated plug-in reopens nothing.
+    if (slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return false;
     if (!SDL_IsGameController(deviceIndex) && !addDefaultMapping(deviceIndex)) {
         SDL_Log("Input failed to create joystick device because it is not a known Game Controller");
         return false;
@@ -120,7 +131,8 @@ void OnControllerPlugIn(int deviceIndex) {
     if (!isSlot(deviceIndex)) return;
     if (!SDLControllerIsConnected(deviceIndex)) EnumController(deviceIndex);
 
-    SDL_GameController* controller = g_sdlControllers[deviceIndex];
+    const int heldIn = slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+    SDL_GameController* controller = g_sdlControllers[heldIn >= 0 ? heldIn : deviceIndex];
     if (!controller) return;
     char* mapping = SDL_GameControllerMapping(controller);
     if (mapping) {
@@ -133,12 +145,7 @@ void OnControllerPlugIn(int deviceIndex) {
 
 void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
-    for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) {
-            releaseSlot(slot);
-            return;
-        }
-    }
+    for (int slot; (slot = slotHolding(instanceId)) >= 0;) releaseSlot(slot);
 }
 
 void SDLControllerInit() {

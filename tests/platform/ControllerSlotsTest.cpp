@@ -220,6 +220,31 @@ TEST_F(ControllerSlotsTest, PlugInAtAnOccupiedSlotReportsItsHolder) {
     EXPECT_EQ(fakehaptic::calls().size(), probes);
 }
 
+// SDL's renumbering of a pending plug-in event can make it name a joystick
+// that another slot holds; it stays in that one slot.
+TEST_F(ControllerSlotsTest, RepeatedPlugInOfAJoystickHeldInAnotherSlotReopensNothing) {
+    plugInController("Pad 0");
+    plugInController("Pad 1");
+    unplug(0);  // SDL renumbers the second to device 0; slot 1 keeps it
+    ASSERT_EQ(SDL_JoystickGetDeviceInstanceID(0), vrel::g_sdlJoystickIDs[1]);
+    const Slots before = Slots::now();
+    const size_t probes = fakehaptic::calls().size();
+    log_.clear();
+
+    vrel::OnControllerPlugIn(0);
+
+    EXPECT_TRUE(Slots::now() == before) << "opened again into slot 0";
+    EXPECT_EQ(fakehaptic::calls().size(), probes);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [0]"), mappingReport(1)}));
+    EXPECT_FALSE(vrel::EnumController(0));
+    EXPECT_TRUE(Slots::now() == before);
+
+    const SDL_JoystickID held = vrel::g_sdlJoystickIDs[1];
+    unplug(0);
+    expectFree(1);
+    EXPECT_EQ(SDL_JoystickFromInstanceID(held), nullptr) << "controller not closed";
+}
+
 TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {
     for (int deviceIndex : {4, 9}) {
         SCOPED_TRACE(deviceIndex);
