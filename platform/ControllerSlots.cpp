@@ -1,6 +1,7 @@
 // Up to four game controllers, each in the slot numbered like the SDL device
-// index its joystick had when it was opened, with its haptic device when that
-// can rumble the way the game does.
+// index its joystick had when it was opened (or, when another controller
+// holds that slot, the first free one), with its haptic device when that can
+// rumble the way the game does.
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
 
@@ -54,6 +55,27 @@ void releaseSlot(int slot) {
     clearControllerState(slot);
 }
 
+// A device takes the slot numbered like its index when that is free or holds
+// a controller whose removal is not handled yet; otherwise the first free
+// slot, so an attached controller is never overwritten. -1 when none is free.
+int chooseSlot(int deviceIndex) {
+    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+    for (int slot = 0; slot < kMaxControllers; ++slot)
+        if (!g_sdlControllers[slot]) return slot;
+    return -1;
+}
+
+void reportMapping(int slot) {
+    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    char* mapping = SDL_GameControllerMapping(g_sdlControllers[slot]);
+    if (mapping) {
+        SDL_Log("Game Controller Setup: mapping[%s]", mapping);
+        SDL_free(mapping);
+    } else {
+        SDL_Log("Game Controller Setup: no mapping?!");
+    }
+}
+
 // SDL knows the joystick as a game controller once it has a mapping for it.
 bool addDefaultMapping(int deviceIndex) {
     SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
@@ -104,15 +126,14 @@ bool EnumController(int deviceIndex) {
         SDL_Log("Input failed to create joystick device because it is not a known Game Controller");
         return false;
     }
-    if (!isSlot(deviceIndex)) {
+    const int slot = chooseSlot(deviceIndex);
+    if (slot < 0) {
         SDL_Log("Input has too many connected joysticks.");
         return false;
     }
-    const int slot = deviceIndex;
-
     // A controller whose removal has not been handled yet would otherwise be
     // overwritten and never closed, together with its haptic device.
-    if (g_sdlControllers[slot] && !SDL_GameControllerGetAttached(g_sdlControllers[slot])) releaseSlot(slot);
+    if (g_sdlControllers[slot]) releaseSlot(slot);
 
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (controller) {
@@ -129,18 +150,8 @@ bool EnumController(int deviceIndex) {
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
     if (!isSlot(deviceIndex)) return;
-    if (!SDLControllerIsConnected(deviceIndex)) EnumController(deviceIndex);
-
-    const int heldIn = slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex));
-    SDL_GameController* controller = g_sdlControllers[heldIn >= 0 ? heldIn : deviceIndex];
-    if (!controller) return;
-    char* mapping = SDL_GameControllerMapping(controller);
-    if (mapping) {
-        SDL_Log("Game Controller Setup: mapping[%s]", mapping);
-        SDL_free(mapping);
-    } else {
-        SDL_Log("Game Controller Setup: no mapping?!");
-    }
+    EnumController(deviceIndex);
+    reportMapping(slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)));
 }
 
 void OnControllerUnPlug(int instanceId) {

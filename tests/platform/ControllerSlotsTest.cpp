@@ -97,6 +97,12 @@ bool swallowRemovals(const SDL_Event& event) {
     return event.type == SDL_JOYDEVICEREMOVED;
 }
 
+// A game's filter that keeps plug-ins from the layer, to place devices it
+// has not opened.
+bool swallowPlugIns(const SDL_Event& event) {
+    return event.type == SDL_JOYDEVICEADDED;
+}
+
 class ControllerSlotsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -243,6 +249,74 @@ TEST_F(ControllerSlotsTest, RepeatedPlugInOfAJoystickHeldInAnotherSlotReopensNot
     unplug(0);
     expectFree(1);
     EXPECT_EQ(SDL_JoystickFromInstanceID(held), nullptr) << "controller not closed";
+}
+
+// A and B plugged, A unplugged, C plugged: SDL gives C device index 1, whose
+// slot B still holds, so C takes the first free slot, and it works.
+TEST_F(ControllerSlotsTest, ControllerWhoseSlotAnotherHoldsTakesTheFirstFreeSlot) {
+    plugInController("Pad A");
+    plugInController("Pad B");
+    unplug(0);
+    SDL_GameController* b = vrel::g_sdlControllers[1];
+    log_.clear();
+
+    ASSERT_EQ(plugInController("Pad C"), 1);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[0], SDL_JoystickGetDeviceInstanceID(1));
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad C");
+    EXPECT_EQ(vrel::g_sdlControllers[1], b) << "B keeps its slot";
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [1]"), kCreated, kNoHaptic, mappingReport(0)}));
+
+    vrel::SDLControllerInit();
+    SDL_Joystick* c = SDL_GameControllerGetJoystick(vrel::g_sdlControllers[0]);
+    SDL_JoystickSetVirtualButton(c, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    vrel::SDLPumpEvents(nullptr);
+    vrel::SDLControllerUpdate();
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), 1) << "C works";
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 1), 0);
+}
+
+// A game that rescans every device index: an attached controller in the
+// slot of an index is never overwritten.
+TEST_F(ControllerSlotsTest, EnumControllerTakesTheFirstFreeSlotOrRefuses) {
+    plugIn(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad X");  // device 0, slot 0
+    plugInController("Pad A");                          // device 1, slot 1
+    plugInController("Pad B");                          // device 2, slot 2
+    unplug(0);                                          // A is device 0, B device 1
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad D"), 0);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad E"), 0);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad F"), 0);
+    vrel::SDLPumpEvents(swallowPlugIns);  // D, E, F are devices 2, 3, 4, held by no slot
+    SDL_GameController* a = vrel::g_sdlControllers[1];
+    SDL_GameController* b = vrel::g_sdlControllers[2];
+
+    struct Row {
+        int deviceIndex;
+        const char* name;
+        bool opened;
+        int slot;  // where it is held afterwards, -1: nowhere
+    };
+    const Row rows[] = {
+        {0, "Pad A", false, 1},  // held already
+        {2, "Pad D", true, 0},   // slot 2 holds B: the first free slot
+        {3, "Pad E", true, 3},   // its own slot is free
+        {4, "Pad F", false, -1}, // no slot is free
+        {1, "Pad B", false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_STREQ(SDL_JoystickNameForIndex(row.deviceIndex), row.name);
+        EXPECT_EQ(vrel::EnumController(row.deviceIndex), row.opened);
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(row.deviceIndex);
+        int heldIn = -1;
+        for (int slot = 0; slot < vrel::kMaxControllers; ++slot)
+            if (vrel::g_sdlJoystickIDs[slot] == id) heldIn = slot;
+        EXPECT_EQ(heldIn, row.slot);
+    }
+    EXPECT_EQ(vrel::g_sdlControllers[1], a);
+    EXPECT_EQ(vrel::g_sdlControllers[2], b);
+    EXPECT_EQ(log_.count("Input has too many connected joysticks."), 1);
 }
 
 TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {
