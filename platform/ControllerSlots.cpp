@@ -5,6 +5,9 @@
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vrel {
 
 bool g_sdlControllerEnabled = false;
@@ -19,6 +22,10 @@ namespace {
 
 constexpr Uint32 kUsableHapticFeatures = SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT;
 constexpr size_t kGuidTextBytes = 33;  // 32 hexadecimal digits and the terminator
+
+// Instance ids of the joysticks refused for want of a slot, oldest first:
+// each is opened when a slot frees, unless it was unplugged first.
+std::vector<SDL_JoystickID> g_waitingForSlot;
 
 bool isSlot(int slot) {
     return slot >= 0 && slot < kMaxControllers;
@@ -63,6 +70,28 @@ int chooseSlot(int deviceIndex) {
     for (int slot = 0; slot < kMaxControllers; ++slot)
         if (!g_sdlControllers[slot]) return slot;
     return -1;
+}
+
+int firstFreeSlot() {
+    return chooseSlot(-1);
+}
+
+int deviceIndexOf(SDL_JoystickID instanceId) {
+    for (int deviceIndex = 0; deviceIndex < SDL_NumJoysticks(); ++deviceIndex)
+        if (SDL_JoystickGetDeviceInstanceID(deviceIndex) == instanceId) return deviceIndex;
+    return -1;
+}
+
+void waitForSlot(int deviceIndex) {
+    const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instanceId < 0 || slotHolding(instanceId) >= 0) return;
+    if (std::find(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId) != g_waitingForSlot.end()) return;
+    g_waitingForSlot.push_back(instanceId);
+}
+
+void stopWaiting(SDL_JoystickID instanceId) {
+    g_waitingForSlot.erase(std::remove(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId),
+                           g_waitingForSlot.end());
 }
 
 void reportMapping(int slot) {
@@ -114,6 +143,22 @@ void probeHaptics(int slot, SDL_GameController* controller) {
     }
 }
 
+// Oldest first, while a slot is free; one refused again waits again.
+void openWaitingControllers() {
+    std::vector<SDL_JoystickID> waiting;
+    waiting.swap(g_waitingForSlot);
+    for (const SDL_JoystickID instanceId : waiting) {
+        const int deviceIndex = deviceIndexOf(instanceId);
+        if (deviceIndex < 0) continue;
+        if (firstFreeSlot() < 0) {
+            g_waitingForSlot.push_back(instanceId);
+            continue;
+        }
+        EnumController(deviceIndex);
+        reportMapping(slotHolding(instanceId));
+    }
+}
+
 }  // namespace
 
 bool EnumController(int deviceIndex) {
@@ -129,6 +174,7 @@ bool EnumController(int deviceIndex) {
     const int slot = chooseSlot(deviceIndex);
     if (slot < 0) {
         SDL_Log("Input has too many connected joysticks.");
+        waitForSlot(deviceIndex);
         return false;
     }
     // A controller whose removal has not been handled yet would otherwise be
@@ -149,14 +195,20 @@ bool EnumController(int deviceIndex) {
 
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
-    if (!isSlot(deviceIndex)) return;
+    if (!isSlot(deviceIndex)) {
+        waitForSlot(deviceIndex);
+        return;
+    }
     EnumController(deviceIndex);
     reportMapping(slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)));
 }
 
 void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
-    for (int slot; (slot = slotHolding(instanceId)) >= 0;) releaseSlot(slot);
+    stopWaiting(instanceId);
+    bool freed = false;
+    for (int slot; (slot = slotHolding(instanceId)) >= 0; freed = true) releaseSlot(slot);
+    if (freed) openWaitingControllers();
 }
 
 void SDLControllerInit() {
@@ -166,6 +218,7 @@ void SDLControllerInit() {
 
 // The capability word keeps its value.
 void SDLControllerShutdown() {
+    g_waitingForSlot.clear();
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (!g_sdlControllers[slot]) continue;
         SDL_Log("Input unacquiring and releasing joystick\n");

@@ -319,6 +319,36 @@ TEST_F(ControllerSlotsTest, EnumControllerTakesTheFirstFreeSlotOrRefuses) {
     EXPECT_EQ(log_.count("Input has too many connected joysticks."), 1);
 }
 
+// Only controllers refused for want of a slot are opened later, oldest
+// first, and only while they are still plugged in.
+TEST_F(ControllerSlotsTest, ControllerRefusedForWantOfASlotIsOpenedWhenOneFrees) {
+    for (const char* name : {"Pad A", "Pad B", "Pad C", "Pad D", "Pad E", "Pad F"}) plugInController(name);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad G"), 0);
+    vrel::SDLPumpEvents(swallowPlugIns);  // the game keeps G from the layer
+    ASSERT_EQ(SDL_NumJoysticks(), 7);
+    const SDL_JoystickID e = SDL_JoystickGetDeviceInstanceID(4);
+    const SDL_JoystickID g = SDL_JoystickGetDeviceInstanceID(6);
+    const SDL_JoystickID b = vrel::g_sdlJoystickIDs[1];
+
+    unplug(5);  // F goes before any slot frees
+    log_.clear();
+    unplug(1);  // B frees slot 1; E, now device 3, takes it
+
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[1], e);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Unplugged [" + std::to_string(b) + "]"), kCreated,
+                                                  kNoHaptic, mappingReport(1)}));
+    vrel::SDLControllerInit();
+    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(vrel::g_sdlControllers[1]), SDL_CONTROLLER_BUTTON_B,
+                                 SDL_PRESSED);
+    vrel::SDLPumpEvents(nullptr);
+    vrel::SDLControllerUpdate();
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_B, 1), 1) << "E works";
+
+    unplug(0);  // A frees slot 0; nothing waits, and G was never refused
+    expectFree(0);
+    for (SDL_JoystickID id : vrel::g_sdlJoystickIDs) EXPECT_NE(id, g);
+}
+
 TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {
     for (int deviceIndex : {4, 9}) {
         SCOPED_TRACE(deviceIndex);
