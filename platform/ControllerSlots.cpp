@@ -4,6 +4,7 @@
 // rumble the way the game does.
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
+#include "SlotHaptics.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,6 +17,7 @@ SDL_JoystickID g_sdlJoystickIDs[kMaxControllers] = {-1, -1, -1, -1};
 SDL_Haptic* g_sdlHaptics[kMaxControllers] = {};
 int g_sdlHapticEffectIDs[kMaxControllers] = {-1, -1, -1, -1};
 Uint32 g_sdlHapticSupport = 0;
+Uint32 g_sdlSlotHapticSupport[kMaxControllers] = {};
 ControllerState g_sdlControllersState[kMaxControllers] = {};
 
 namespace {
@@ -52,6 +54,7 @@ void releaseHaptic(int slot) {
     SDL_HapticClose(g_sdlHaptics[slot]);
     g_sdlHaptics[slot] = nullptr;
     g_sdlHapticEffectIDs[slot] = -1;
+    g_sdlSlotHapticSupport[slot] = 0;
 }
 
 void releaseSlot(int slot) {
@@ -128,12 +131,14 @@ bool addDefaultMapping(int deviceIndex) {
 }
 
 // The capability word is shared by all slots: every probe overwrites it.
+// Rumble follows what the slot's own device offers.
 void probeHaptics(int slot, SDL_GameController* controller) {
     SDL_Haptic* haptic = controller ? SDL_HapticOpenFromJoystick(SDL_GameControllerGetJoystick(controller)) : nullptr;
     g_sdlHapticSupport = haptic ? SDL_HapticQuery(haptic) : 0;
     if (haptic && (g_sdlHapticSupport & kUsableHapticFeatures)) {
         SDL_Log("Input detects expected haptic support.");
         g_sdlHaptics[slot] = haptic;
+        g_sdlSlotHapticSupport[slot] = g_sdlHapticSupport;
     } else if (haptic) {
         SDL_Log("Input detects haptic, but not enough support to use.");
         SDL_HapticClose(haptic);
