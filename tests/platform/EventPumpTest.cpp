@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +75,36 @@ int pendingOfType(Uint32 type) {
     SDL_Event ignored[8];
     return SDL_PeepEvents(ignored, 8, SDL_PEEKEVENT, type, type);
 }
+
+// Ends the process when the guarded scope outlives its limit, so a hang fails
+// the run instead of stalling it. The limit is far beyond any honest run; it
+// measures nothing.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: still running after %lld s, a hang\n",
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        doneChanged_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    std::thread thread_;  // last, so it starts once the rest is built
+};
 
 class EventPumpTest : public testing::Test {
 protected:
@@ -193,6 +229,56 @@ TEST_F(EventPumpTest, EventsPushedWhileRoutingFollowTheirRange) {
     spy_.seen.clear();
     vrel::SDLPumpEvents(spyFilter);
     EXPECT_EQ(typesOf(spy_.seen), (std::vector<Uint32>{SDL_QUIT}));
+}
+
+// A filter that puts an event back to handle it on the next frame: the call
+// returns, a range takes at most what SDL's queue can hold, the event waits
+// for the next call, and what the filter pushes into a later range still
+// comes in the same call.
+TEST_F(EventPumpTest, FilterThatPutsEventsBackCannotKeepThePumpFromReturning) {
+    constexpr size_t kQueueCapacity = 65535;
+    struct Row {
+        const char* range;
+        Uint32 type;
+    };
+    const Row rows[] = {
+        {"quit and window events", SDL_QUIT},
+        {"touch to user events", SDL_USEREVENT},
+        {"joystick and controller events", SDL_CONTROLLERBUTTONDOWN},
+    };
+    static Uint32 putBack;
+    static size_t seenPutBack;
+    static size_t seenLater;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.range);
+        putBack = row.type;
+        seenPutBack = 0;
+        seenLater = 0;
+        push(eventOf(row.type));
+        vrel::EventFilter puttingBack = [](const SDL_Event& event) {
+            if (event.type != putBack) {
+                ++seenLater;
+                return true;
+            }
+            if (++seenPutBack == 1 && putBack != SDL_CONTROLLERBUTTONDOWN) push(eventOf(SDL_JOYAXISMOTION));
+            SDL_Event again = event;
+            SDL_PushEvent(&again);
+            return true;
+        };
+
+        {
+            Watchdog watchdog(std::chrono::seconds(60));
+            vrel::SDLPumpEvents(puttingBack);
+        }
+
+        EXPECT_GE(seenPutBack, 1u);
+        EXPECT_LE(seenPutBack, kQueueCapacity);
+        EXPECT_EQ(pendingOfType(row.type), 1) << "put back for the next call";
+        if (row.type != SDL_CONTROLLERBUTTONDOWN) {
+            EXPECT_EQ(seenLater, 1u) << "a later range in the same call";
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
 }
 
 TEST_F(EventPumpTest, FilterThatTakesEverythingKeepsTheDefaultHandlerOut) {
