@@ -70,6 +70,10 @@ void SDLOnEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
             g_sdlInputEvents.push_back(event);
             break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            SDL_free(event.drop.file);  // SDL allocated it for whoever takes the event
+            break;
         default:
             break;
     }

@@ -281,6 +281,45 @@ TEST_F(EventPumpTest, FilterThatPutsEventsBackCannotKeepThePumpFromReturning) {
     }
 }
 
+// SDL allocates the text of a drop event for whoever takes it; the default
+// handler discards the event, so it frees the text. A filter that takes the
+// event owns it. The leak checker of the sanitizer build watches too.
+TEST_F(EventPumpTest, DefaultHandlerFreesWhatSdlAllocatedForDropEvents) {
+    struct Row {
+        Uint32 type;
+        const char* text;  // null: SDL sends none
+        bool filterTakes;
+        int allocationsLeft;
+    };
+    const Row rows[] = {
+        {SDL_DROPFILE, "/home/player/saves/slot1.sav", false, 0},
+        {SDL_DROPTEXT, "some dropped text", false, 0},
+        {SDL_DROPBEGIN, nullptr, false, 0},
+        {SDL_DROPCOMPLETE, nullptr, false, 0},
+        {SDL_DROPFILE, "/home/player/taken.sav", true, 1},
+    };
+    push(eventOf(SDL_USEREVENT));  // SDL keeps the queue's entries for reuse
+    vrel::SDLPumpEvents(nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << row.type << (row.filterTakes ? ", taken" : ""));
+        spy_.seen.clear();
+        spy_.reaction = [&row](const SDL_Event&) { return row.filterTakes; };
+        const int before = SDL_GetNumAllocations();
+        SDL_Event drop = eventOf(row.type);
+        drop.drop.file = row.text ? SDL_strdup(row.text) : nullptr;
+        push(drop);
+
+        vrel::SDLPumpEvents(spyFilter);
+
+        ASSERT_EQ(typesOf(spy_.seen), (std::vector<Uint32>{row.type}));
+        EXPECT_EQ(SDL_GetNumAllocations() - before, row.allocationsLeft);
+        if (row.filterTakes) {
+            EXPECT_STREQ(spy_.seen[0].drop.file, row.text);
+            SDL_free(spy_.seen[0].drop.file);
+        }
+    }
+}
+
 TEST_F(EventPumpTest, FilterThatTakesEverythingKeepsTheDefaultHandlerOut) {
     push(joyDevice(SDL_JOYDEVICEADDED, 7));
     push(joyDevice(SDL_JOYDEVICEREMOVED, 4242));
