@@ -33,11 +33,17 @@ bool isMissing(const void* argument, const char* function, const char* name) {
 }  // namespace
 
 // Whatever already answers to the path is left alone, be it a file or a
-// directory; a join too long for the buffer is cut, and the cut path is used.
+// directory. A join too long for the buffer makes nothing: the cut path
+// would name another folder.
 void SDLCreateDirectory(const char* parent, const char* name) {
     if (isMissing(parent, __func__, "parent") || isMissing(name, __func__, "name")) return;
     char path[kPathBytes] = {};
-    SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
+    const int length = SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: the path is longer than %d characters, nothing made: [%s/%s]",
+                     __func__, static_cast<int>(kPathBytes - 1), parent, name);
+        return;
+    }
     if (!pathExists(path)) mkdir(path, 0700);
 }
 
