@@ -364,6 +364,9 @@ TEST_F(EventPumpTest, QueuesControllerButtonEventsWholeAndInOrder) {
         controllerButton(SDL_CONTROLLERBUTTONDOWN, 5, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
         controllerButton(SDL_CONTROLLERBUTTONUP, 3, SDL_CONTROLLER_BUTTON_A),
     };
+    // SDL stamps an event with the milliseconds since its start-up: 0 within
+    // the first one, which would pass for a field the pump left unset.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     for (const SDL_Event& event : pushed) push(event);
 
     vrel::SDLPumpEvents(nullptr);
