@@ -85,8 +85,12 @@ protected:
             if (controller) {
                 EXPECT_EQ(vrel::g_sdlJoystickIDs[slot],
                           SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)));
-                for (int other = 0; other < slot; ++other)
+                for (int other = 0; other < slot; ++other) {
                     EXPECT_NE(vrel::g_sdlControllers[other], controller);
+                    if (vrel::g_sdlControllers[other]) {
+                        EXPECT_NE(vrel::g_sdlJoystickIDs[other], vrel::g_sdlJoystickIDs[slot]) << "one joystick, two slots";
+                    }
+                }
             } else {
                 EXPECT_EQ(vrel::g_sdlJoystickIDs[slot], -1);
                 EXPECT_EQ(vrel::g_sdlHaptics[slot], nullptr);
