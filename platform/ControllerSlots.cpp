@@ -65,18 +65,18 @@ void releaseSlot(int slot) {
     clearControllerState(slot);
 }
 
-// A device takes the slot numbered like its index when that is free or holds
-// a controller whose removal is not handled yet; otherwise the first free
-// slot, so an attached controller is never overwritten. -1 when none is free.
-int chooseSlot(int deviceIndex) {
-    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+int firstFreeSlot() {
     for (int slot = 0; slot < kMaxControllers; ++slot)
         if (!g_sdlControllers[slot]) return slot;
     return -1;
 }
 
-int firstFreeSlot() {
-    return chooseSlot(-1);
+// A device takes the slot numbered like its index when that is free or holds
+// a controller whose removal is not handled yet; otherwise the first free
+// slot, so an attached controller is never overwritten. -1 when none is free.
+int chooseSlot(int deviceIndex) {
+    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+    return firstFreeSlot();
 }
 
 int deviceIndexOf(SDL_JoystickID instanceId) {
@@ -212,7 +212,11 @@ void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
     stopWaiting(instanceId);
     bool freed = false;
-    for (int slot; (slot = slotHolding(instanceId)) >= 0; freed = true) releaseSlot(slot);
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        if (!g_sdlControllers[slot] || g_sdlJoystickIDs[slot] != instanceId) continue;
+        releaseSlot(slot);
+        freed = true;
+    }
     if (freed) openWaitingControllers();
 }
 
