@@ -1,8 +1,13 @@
 // Up to four game controllers, each in the slot numbered like the SDL device
-// index its joystick had when it was opened, with its haptic device when that
-// can rumble the way the game does.
+// index its joystick had when it was opened (or, when another controller
+// holds that slot, the first free one), with its haptic device when that can
+// rumble the way the game does.
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
+#include "SlotHaptics.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vrel {
 
@@ -12,6 +17,7 @@ SDL_JoystickID g_sdlJoystickIDs[kMaxControllers] = {-1, -1, -1, -1};
 SDL_Haptic* g_sdlHaptics[kMaxControllers] = {};
 int g_sdlHapticEffectIDs[kMaxControllers] = {-1, -1, -1, -1};
 Uint32 g_sdlHapticSupport = 0;
+Uint32 g_sdlSlotHapticSupport[kMaxControllers] = {};
 ControllerState g_sdlControllersState[kMaxControllers] = {};
 
 namespace {
@@ -19,8 +25,19 @@ namespace {
 constexpr Uint32 kUsableHapticFeatures = SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT;
 constexpr size_t kGuidTextBytes = 33;  // 32 hexadecimal digits and the terminator
 
+// Instance ids of the joysticks refused for want of a slot, oldest first:
+// each is opened when a slot frees, unless it was unplugged first.
+std::vector<SDL_JoystickID> g_waitingForSlot;
+
 bool isSlot(int slot) {
     return slot >= 0 && slot < kMaxControllers;
+}
+
+// The slot that holds the joystick with this instance id, or -1.
+int slotHolding(SDL_JoystickID instanceId) {
+    for (int slot = 0; slot < kMaxControllers; ++slot)
+        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) return slot;
+    return -1;
 }
 
 void clearControllerState(int slot) {
@@ -37,6 +54,7 @@ void releaseHaptic(int slot) {
     SDL_HapticClose(g_sdlHaptics[slot]);
     g_sdlHaptics[slot] = nullptr;
     g_sdlHapticEffectIDs[slot] = -1;
+    g_sdlSlotHapticSupport[slot] = 0;
 }
 
 void releaseSlot(int slot) {
@@ -45,6 +63,49 @@ void releaseSlot(int slot) {
     g_sdlControllers[slot] = nullptr;
     g_sdlJoystickIDs[slot] = -1;
     clearControllerState(slot);
+}
+
+int firstFreeSlot() {
+    for (int slot = 0; slot < kMaxControllers; ++slot)
+        if (!g_sdlControllers[slot]) return slot;
+    return -1;
+}
+
+// A device takes the slot numbered like its index when that is free or holds
+// a controller whose removal is not handled yet; otherwise the first free
+// slot, so an attached controller is never overwritten. -1 when none is free.
+int chooseSlot(int deviceIndex) {
+    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+    return firstFreeSlot();
+}
+
+int deviceIndexOf(SDL_JoystickID instanceId) {
+    for (int deviceIndex = 0; deviceIndex < SDL_NumJoysticks(); ++deviceIndex)
+        if (SDL_JoystickGetDeviceInstanceID(deviceIndex) == instanceId) return deviceIndex;
+    return -1;
+}
+
+void waitForSlot(int deviceIndex) {
+    const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instanceId < 0 || slotHolding(instanceId) >= 0) return;
+    if (std::find(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId) != g_waitingForSlot.end()) return;
+    g_waitingForSlot.push_back(instanceId);
+}
+
+void stopWaiting(SDL_JoystickID instanceId) {
+    g_waitingForSlot.erase(std::remove(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId),
+                           g_waitingForSlot.end());
+}
+
+void reportMapping(int slot) {
+    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    char* mapping = SDL_GameControllerMapping(g_sdlControllers[slot]);
+    if (mapping) {
+        SDL_Log("Game Controller Setup: mapping[%s]", mapping);
+        SDL_free(mapping);
+    } else {
+        SDL_Log("Game Controller Setup: no mapping?!");
+    }
 }
 
 // SDL knows the joystick as a game controller once it has a mapping for it.
@@ -70,12 +131,14 @@ bool addDefaultMapping(int deviceIndex) {
 }
 
 // The capability word is shared by all slots: every probe overwrites it.
+// Rumble follows what the slot's own device offers.
 void probeHaptics(int slot, SDL_GameController* controller) {
     SDL_Haptic* haptic = controller ? SDL_HapticOpenFromJoystick(SDL_GameControllerGetJoystick(controller)) : nullptr;
     g_sdlHapticSupport = haptic ? SDL_HapticQuery(haptic) : 0;
     if (haptic && (g_sdlHapticSupport & kUsableHapticFeatures)) {
         SDL_Log("Input detects expected haptic support.");
         g_sdlHaptics[slot] = haptic;
+        g_sdlSlotHapticSupport[slot] = g_sdlHapticSupport;
     } else if (haptic) {
         SDL_Log("Input detects haptic, but not enough support to use.");
         SDL_HapticClose(haptic);
@@ -85,23 +148,43 @@ void probeHaptics(int slot, SDL_GameController* controller) {
     }
 }
 
+// Oldest first, while a slot is free; one refused again waits again.
+void openWaitingControllers() {
+    std::vector<SDL_JoystickID> waiting;
+    waiting.swap(g_waitingForSlot);
+    for (const SDL_JoystickID instanceId : waiting) {
+        const int deviceIndex = deviceIndexOf(instanceId);
+        if (deviceIndex < 0) continue;
+        if (firstFreeSlot() < 0) {
+            g_waitingForSlot.push_back(instanceId);
+            continue;
+        }
+        EnumController(deviceIndex);
+        reportMapping(slotHolding(instanceId));
+    }
+}
+
 }  // namespace
 
 bool EnumController(int deviceIndex) {
     if (deviceIndex < 0) return false;
+    // SDL rewrites the device index of a pending plug-in event when a device
+    // goes away, and may make it name a joystick a slot already holds: a
+    // repeated plug-in reopens nothing.
+    if (slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0) return false;
     if (!SDL_IsGameController(deviceIndex) && !addDefaultMapping(deviceIndex)) {
         SDL_Log("Input failed to create joystick device because it is not a known Game Controller");
         return false;
     }
-    if (!isSlot(deviceIndex)) {
+    const int slot = chooseSlot(deviceIndex);
+    if (slot < 0) {
         SDL_Log("Input has too many connected joysticks.");
+        waitForSlot(deviceIndex);
         return false;
     }
-    const int slot = deviceIndex;
-
     // A controller whose removal has not been handled yet would otherwise be
     // overwritten and never closed, together with its haptic device.
-    if (g_sdlControllers[slot] && !SDL_GameControllerGetAttached(g_sdlControllers[slot])) releaseSlot(slot);
+    if (g_sdlControllers[slot]) releaseSlot(slot);
 
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (controller) {
@@ -117,28 +200,24 @@ bool EnumController(int deviceIndex) {
 
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
-    if (!isSlot(deviceIndex)) return;
-    if (!SDLControllerIsConnected(deviceIndex)) EnumController(deviceIndex);
-
-    SDL_GameController* controller = g_sdlControllers[deviceIndex];
-    if (!controller) return;
-    char* mapping = SDL_GameControllerMapping(controller);
-    if (mapping) {
-        SDL_Log("Game Controller Setup: mapping[%s]", mapping);
-        SDL_free(mapping);
-    } else {
-        SDL_Log("Game Controller Setup: no mapping?!");
+    if (!isSlot(deviceIndex)) {
+        waitForSlot(deviceIndex);
+        return;
     }
+    EnumController(deviceIndex);
+    reportMapping(slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)));
 }
 
 void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
+    stopWaiting(instanceId);
+    bool freed = false;
     for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) {
-            releaseSlot(slot);
-            return;
-        }
+        if (!g_sdlControllers[slot] || g_sdlJoystickIDs[slot] != instanceId) continue;
+        releaseSlot(slot);
+        freed = true;
     }
+    if (freed) openWaitingControllers();
 }
 
 void SDLControllerInit() {
@@ -148,6 +227,7 @@ void SDLControllerInit() {
 
 // The capability word keeps its value.
 void SDLControllerShutdown() {
+    g_waitingForSlot.clear();
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (!g_sdlControllers[slot]) continue;
         SDL_Log("Input unacquiring and releasing joystick\n");

@@ -15,6 +15,10 @@ std::vector<SDL_Event> makeInputQueue() {
 }
 
 constexpr int kBatchSize = 16;
+// SDL's queue holds at most this many events (SDL_MAX_QUEUED_EVENTS inside
+// SDL). No range takes more in one call, so a filter that puts events back
+// for the next frame cannot keep the pump from returning.
+constexpr int kMostEventsPerRange = 65535;
 
 struct EventRange {
     Uint32 first;
@@ -33,12 +37,14 @@ void route(const SDL_Event& event, EventFilter filter) {
 }
 
 // Peeks again after every batch, so events that arrive while one is routed
-// (a filter may push some) are taken in the same call.
+// (a filter may push some) are taken in the same call, up to the bound.
 void drainRange(const EventRange& range, EventFilter filter) {
     SDL_Event batch[kBatchSize];
-    for (;;) {
-        const int taken = SDL_PeepEvents(batch, kBatchSize, SDL_GETEVENT, range.first, range.last);
+    for (int takenInCall = 0; takenInCall < kMostEventsPerRange;) {
+        const int wanted = SDL_min(kBatchSize, kMostEventsPerRange - takenInCall);
+        const int taken = SDL_PeepEvents(batch, wanted, SDL_GETEVENT, range.first, range.last);
         if (taken <= 0) return;
+        takenInCall += taken;
         for (int i = 0; i < taken; ++i) route(batch[i], filter);
     }
 }
@@ -63,6 +69,10 @@ void SDLOnEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             g_sdlInputEvents.push_back(event);
+            break;
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            SDL_free(event.drop.file);  // SDL allocated it for whoever takes the event
             break;
         default:
             break;

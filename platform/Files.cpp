@@ -1,6 +1,7 @@
 // Small file services for the game, straight on the POSIX calls. None needs
-// SDL to be started and none writes a log line: callers decide what a
-// failure means.
+// SDL to be started and none logs a failure of the file system: callers
+// decide what that means. A missing argument is the caller's mistake: one
+// error line, and the neutral answer.
 #include "SDLBoilerplate.h"
 
 #include <sys/stat.h>
@@ -23,26 +24,42 @@ void storeIfWanted(Uint16* out, int value) {
     if (out) *out = static_cast<Uint16>(value);
 }
 
+bool isMissing(const void* argument, const char* function, const char* name) {
+    if (argument) return false;
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s is null", function, name);
+    return true;
+}
+
 }  // namespace
 
 // Whatever already answers to the path is left alone, be it a file or a
-// directory; a join too long for the buffer is cut, and the cut path is used.
+// directory. A join too long for the buffer makes nothing: the cut path
+// would name another folder.
 void SDLCreateDirectory(const char* parent, const char* name) {
+    if (isMissing(parent, __func__, "parent") || isMissing(name, __func__, "name")) return;
     char path[kPathBytes] = {};
-    SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
+    const int length = SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: the path is longer than %d characters, nothing made: [%s/%s]",
+                     __func__, static_cast<int>(kPathBytes - 1), parent, name);
+        return;
+    }
     if (!pathExists(path)) mkdir(path, 0700);
 }
 
 bool SDLDeleteFile(const char* path) {
+    if (isMissing(path, __func__, "path")) return false;
     return unlink(path) == 0;
 }
 
 bool SDLFileExists(const char* path) {
+    if (isMissing(path, __func__, "path")) return false;
     return pathExists(path);
 }
 
 // On failure the record keeps what the caller put there.
 void SDLGetFileTime(const char* path, FILETIME* fileTime) {
+    if (isMissing(path, __func__, "path") || isMissing(fileTime, __func__, "fileTime")) return;
     struct stat info;
     if (stat(path, &info) == -1) return;
     fileTime->time = info.st_mtime;
@@ -52,6 +69,7 @@ void SDLGetFileTime(const char* path, FILETIME* fileTime) {
 // out before anything else can call it.
 void SDLGetFileTimeBreakdown(const FILETIME* fileTime, Uint16* year, Uint16* month, Uint16* day,
                              Uint16* hour, Uint16* minute) {
+    if (isMissing(fileTime, __func__, "fileTime")) return;
     const struct tm* local = localtime(&fileTime->time);
     if (!local) return;
     storeIfWanted(year, local->tm_year + 1900);

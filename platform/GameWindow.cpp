@@ -43,8 +43,16 @@ void SDLSetWindowStyle(Uint32 style) {
     SDL_SetWindowFullscreen(g_sdlWindow, style);
 }
 
+// A size that does not fit an int is refused rather than wrapped.
 void SDLSetWindowRect(const RECT& rect) {
-    SDL_SetWindowSize(g_sdlWindow, rect.right - rect.left, rect.bottom - rect.top);
+    const int64_t width = int64_t{rect.right} - rect.left;
+    const int64_t height = int64_t{rect.bottom} - rect.top;
+    if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDLSetWindowRect: the size of [%d, %d, %d, %d] overflows, refused",
+                     rect.left, rect.top, rect.right, rect.bottom);
+        return;
+    }
+    SDL_SetWindowSize(g_sdlWindow, static_cast<int>(width), static_cast<int>(height));
     SDL_SetWindowPosition(g_sdlWindow, rect.left, rect.top);
 }
 

@@ -1,6 +1,7 @@
 // Rumble: one effect of unbounded length per slot's haptic device, created
 // and started by the first request and changed in place by every later one.
 #include "SDLBoilerplate.h"
+#include "SlotHaptics.h"
 
 namespace vrel {
 
@@ -8,17 +9,21 @@ namespace {
 
 constexpr Uint16 kSinePeriodMs = 100;
 
-// The capability word of the last haptic probe picks the effect kind; with
-// neither kind the all-zero description goes to SDL as it is.
-SDL_HapticEffect describeRumble(Uint16 largeMotor, Uint16 smallMotor) {
+bool isSlot(int slot) {
+    return slot >= 0 && slot < kMaxControllers;
+}
+
+// The kind follows what the slot's own device offers: SDL cannot change an
+// effect's type in place, nor create one its device does not offer.
+SDL_HapticEffect describeRumble(Uint32 features, Uint16 largeMotor, Uint16 smallMotor) {
     SDL_HapticEffect effect;
     SDL_zero(effect);
-    if (g_sdlHapticSupport & SDL_HAPTIC_LEFTRIGHT) {
+    if (features & SDL_HAPTIC_LEFTRIGHT) {
         effect.leftright.type = SDL_HAPTIC_LEFTRIGHT;
         effect.leftright.length = SDL_HAPTIC_INFINITY;
         effect.leftright.large_magnitude = largeMotor;
         effect.leftright.small_magnitude = smallMotor;
-    } else if (g_sdlHapticSupport & SDL_HAPTIC_SINE) {
+    } else if (features & SDL_HAPTIC_SINE) {
         // A sine has one magnitude; a quarter of the sum keeps it in 0..32767.
         const Uint32 sum = static_cast<Uint32>(largeMotor) + smallMotor;
         effect.periodic.type = SDL_HAPTIC_SINE;
@@ -29,30 +34,36 @@ SDL_HapticEffect describeRumble(Uint16 largeMotor, Uint16 smallMotor) {
     return effect;
 }
 
+// SDL's answer: negative when the device refused the description.
+int createOrUpdate(int slot, SDL_HapticEffect& effect) {
+    SDL_Haptic* device = g_sdlHaptics[slot];
+    int& effectId = g_sdlHapticEffectIDs[slot];
+    if (effectId >= 0) return SDL_HapticUpdateEffect(device, effectId, &effect);
+    // A failed creation leaves a negative id, so the next request tries again.
+    effectId = SDL_HapticNewEffect(device, &effect);
+    return effectId >= 0 ? SDL_HapticRunEffect(device, effectId, 1) : effectId;
+}
+
+// A running effect the device would not set to zero (one of the game's own,
+// of another type) is stopped instead, so 0, 0 always ends the rumble.
+void rumbleSlot(int slot, Uint16 largeMotor, Uint16 smallMotor) {
+    if (!g_sdlHaptics[slot]) return;
+    SDL_HapticEffect effect = describeRumble(g_sdlSlotHapticSupport[slot], largeMotor, smallMotor);
+    const bool refused = createOrUpdate(slot, effect) < 0;
+    if (refused && largeMotor == 0 && smallMotor == 0 && g_sdlHapticEffectIDs[slot] >= 0)
+        SDL_HapticStopEffect(g_sdlHaptics[slot], g_sdlHapticEffectIDs[slot]);
+}
+
 }  // namespace
 
 void CreateOrUpdateHapticEffect(int slot, SDL_HapticEffect& effect) {
-    if (slot < 0 || slot >= kMaxControllers) return;
-    SDL_Haptic* device = g_sdlHaptics[slot];
-    if (!device) return;
-    int& effectId = g_sdlHapticEffectIDs[slot];
-    if (effectId >= 0) {
-        SDL_HapticUpdateEffect(device, effectId, &effect);
-        return;
-    }
-    // A failed creation leaves a negative id, so the next request tries again.
-    effectId = SDL_HapticNewEffect(device, &effect);
-    if (effectId >= 0) SDL_HapticRunEffect(device, effectId, 1);
+    if (isSlot(slot) && g_sdlHaptics[slot]) createOrUpdate(slot, effect);
 }
 
 void SDLHapticSetRumble(Uint16 largeMotor, Uint16 smallMotor, int slot) {
-    if (slot < -1 || slot >= kMaxControllers) return;
-    SDL_HapticEffect effect = describeRumble(largeMotor, smallMotor);
-    if (slot != -1) {
-        CreateOrUpdateHapticEffect(slot, effect);
-        return;
-    }
-    for (int each = 0; each < kMaxControllers; ++each) CreateOrUpdateHapticEffect(each, effect);
+    if (isSlot(slot)) rumbleSlot(slot, largeMotor, smallMotor);
+    if (slot != -1) return;
+    for (int each = 0; each < kMaxControllers; ++each) rumbleSlot(each, largeMotor, smallMotor);
 }
 
 }  // namespace vrel

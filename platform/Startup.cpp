@@ -75,7 +75,10 @@ void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     reportMissingDisplay();
     keepFullscreenOnMultipleDisplays();
     enterBaseDirectory();
-    if (organisation && application) g_prefPath = SDL_GetPrefPath(organisation, application);
+    if (organisation && application) {
+        SDL_free(g_prefPath);  // a second start-up replaces the first one's
+        g_prefPath = SDL_GetPrefPath(organisation, application);
+    }
     EnumerateDisplayModes(0);
 }
 

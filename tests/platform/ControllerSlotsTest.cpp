@@ -4,6 +4,7 @@
 #include "FakeHaptic.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ const LogLine kNotAController =
     info("Input failed to create joystick device because it is not a known Game Controller");
 
 int attach(SDL_JoystickType type, const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = static_cast<Uint16>(type);
-    desc.naxes = 6;
-    desc.nbuttons = 15;
-    desc.nhats = 1;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
+    return orvextest::attachVirtualController({name, type, 6, 15, 1});
 }
 
 std::string guidTextOf(int deviceIndex) {
@@ -102,6 +95,12 @@ bool stateIsMarked(int slot) {
 
 bool swallowRemovals(const SDL_Event& event) {
     return event.type == SDL_JOYDEVICEREMOVED;
+}
+
+// A game's filter that keeps plug-ins from the layer, to place devices it
+// has not opened.
+bool swallowPlugIns(const SDL_Event& event) {
+    return event.type == SDL_JOYDEVICEADDED;
 }
 
 class ControllerSlotsTest : public testing::Test {
@@ -225,6 +224,129 @@ TEST_F(ControllerSlotsTest, PlugInAtAnOccupiedSlotReportsItsHolder) {
     EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [0]"), mappingReport(0)}));
     EXPECT_TRUE(Slots::now() == before);
     EXPECT_EQ(fakehaptic::calls().size(), probes);
+}
+
+// SDL's renumbering of a pending plug-in event can make it name a joystick
+// that another slot holds; it stays in that one slot.
+TEST_F(ControllerSlotsTest, RepeatedPlugInOfAJoystickHeldInAnotherSlotReopensNothing) {
+    plugInController("Pad 0");
+    plugInController("Pad 1");
+    unplug(0);  // SDL renumbers the second to device 0; slot 1 keeps it
+    ASSERT_EQ(SDL_JoystickGetDeviceInstanceID(0), vrel::g_sdlJoystickIDs[1]);
+    const Slots before = Slots::now();
+    const size_t probes = fakehaptic::calls().size();
+    log_.clear();
+
+    vrel::OnControllerPlugIn(0);
+
+    EXPECT_TRUE(Slots::now() == before) << "opened again into slot 0";
+    EXPECT_EQ(fakehaptic::calls().size(), probes);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [0]"), mappingReport(1)}));
+    EXPECT_FALSE(vrel::EnumController(0));
+    EXPECT_TRUE(Slots::now() == before);
+
+    const SDL_JoystickID held = vrel::g_sdlJoystickIDs[1];
+    unplug(0);
+    expectFree(1);
+    EXPECT_EQ(SDL_JoystickFromInstanceID(held), nullptr) << "controller not closed";
+}
+
+// A and B plugged, A unplugged, C plugged: SDL gives C device index 1, whose
+// slot B still holds, so C takes the first free slot, and it works.
+TEST_F(ControllerSlotsTest, ControllerWhoseSlotAnotherHoldsTakesTheFirstFreeSlot) {
+    plugInController("Pad A");
+    plugInController("Pad B");
+    unplug(0);
+    SDL_GameController* b = vrel::g_sdlControllers[1];
+    log_.clear();
+
+    ASSERT_EQ(plugInController("Pad C"), 1);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[0], SDL_JoystickGetDeviceInstanceID(1));
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad C");
+    EXPECT_EQ(vrel::g_sdlControllers[1], b) << "B keeps its slot";
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [1]"), kCreated, kNoHaptic, mappingReport(0)}));
+
+    vrel::SDLControllerInit();
+    SDL_Joystick* c = SDL_GameControllerGetJoystick(vrel::g_sdlControllers[0]);
+    SDL_JoystickSetVirtualButton(c, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    vrel::SDLPumpEvents(nullptr);
+    vrel::SDLControllerUpdate();
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), 1) << "C works";
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 1), 0);
+}
+
+// A game that rescans every device index: an attached controller in the
+// slot of an index is never overwritten.
+TEST_F(ControllerSlotsTest, EnumControllerTakesTheFirstFreeSlotOrRefuses) {
+    plugIn(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad X");  // device 0, slot 0
+    plugInController("Pad A");                          // device 1, slot 1
+    plugInController("Pad B");                          // device 2, slot 2
+    unplug(0);                                          // A is device 0, B device 1
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad D"), 0);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad E"), 0);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad F"), 0);
+    vrel::SDLPumpEvents(swallowPlugIns);  // D, E, F are devices 2, 3, 4, held by no slot
+    SDL_GameController* a = vrel::g_sdlControllers[1];
+    SDL_GameController* b = vrel::g_sdlControllers[2];
+
+    struct Row {
+        int deviceIndex;
+        const char* name;
+        bool opened;
+        int slot;  // where it is held afterwards, -1: nowhere
+    };
+    const Row rows[] = {
+        {0, "Pad A", false, 1},  // held already
+        {2, "Pad D", true, 0},   // slot 2 holds B: the first free slot
+        {3, "Pad E", true, 3},   // its own slot is free
+        {4, "Pad F", false, -1}, // no slot is free
+        {1, "Pad B", false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_STREQ(SDL_JoystickNameForIndex(row.deviceIndex), row.name);
+        EXPECT_EQ(vrel::EnumController(row.deviceIndex), row.opened);
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(row.deviceIndex);
+        int heldIn = -1;
+        for (int slot = 0; slot < vrel::kMaxControllers; ++slot)
+            if (vrel::g_sdlJoystickIDs[slot] == id) heldIn = slot;
+        EXPECT_EQ(heldIn, row.slot);
+    }
+    EXPECT_EQ(vrel::g_sdlControllers[1], a);
+    EXPECT_EQ(vrel::g_sdlControllers[2], b);
+    EXPECT_EQ(log_.count("Input has too many connected joysticks."), 1);
+}
+
+// Only controllers refused for want of a slot are opened later, oldest
+// first, and only while they are still plugged in.
+TEST_F(ControllerSlotsTest, ControllerRefusedForWantOfASlotIsOpenedWhenOneFrees) {
+    for (const char* name : {"Pad A", "Pad B", "Pad C", "Pad D", "Pad E", "Pad F"}) plugInController(name);
+    ASSERT_GE(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad G"), 0);
+    vrel::SDLPumpEvents(swallowPlugIns);  // the game keeps G from the layer
+    ASSERT_EQ(SDL_NumJoysticks(), 7);
+    const SDL_JoystickID e = SDL_JoystickGetDeviceInstanceID(4);
+    const SDL_JoystickID g = SDL_JoystickGetDeviceInstanceID(6);
+    const SDL_JoystickID b = vrel::g_sdlJoystickIDs[1];
+
+    unplug(5);  // F goes before any slot frees
+    log_.clear();
+    unplug(1);  // B frees slot 1; E, now device 3, takes it
+
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[1], e);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Unplugged [" + std::to_string(b) + "]"), kCreated,
+                                                  kNoHaptic, mappingReport(1)}));
+    vrel::SDLControllerInit();
+    SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(vrel::g_sdlControllers[1]), SDL_CONTROLLER_BUTTON_B,
+                                 SDL_PRESSED);
+    vrel::SDLPumpEvents(nullptr);
+    vrel::SDLControllerUpdate();
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_B, 1), 1) << "E works";
+
+    unplug(0);  // A frees slot 0; nothing waits, and G was never refused
+    expectFree(0);
+    for (SDL_JoystickID id : vrel::g_sdlJoystickIDs) EXPECT_NE(id, g);
 }
 
 TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {

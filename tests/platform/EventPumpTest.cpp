@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +75,36 @@ int pendingOfType(Uint32 type) {
     SDL_Event ignored[8];
     return SDL_PeepEvents(ignored, 8, SDL_PEEKEVENT, type, type);
 }
+
+// Ends the process when the guarded scope outlives its limit, so a hang fails
+// the run instead of stalling it. The limit is far beyond any honest run; it
+// measures nothing.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!doneChanged_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: still running after %lld s, a hang\n",
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        doneChanged_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable doneChanged_;
+    bool done_ = false;
+    std::thread thread_;  // last, so it starts once the rest is built
+};
 
 class EventPumpTest : public testing::Test {
 protected:
@@ -195,6 +231,95 @@ TEST_F(EventPumpTest, EventsPushedWhileRoutingFollowTheirRange) {
     EXPECT_EQ(typesOf(spy_.seen), (std::vector<Uint32>{SDL_QUIT}));
 }
 
+// A filter that puts an event back to handle it on the next frame: the call
+// returns, a range takes at most what SDL's queue can hold, the event waits
+// for the next call, and what the filter pushes into a later range still
+// comes in the same call.
+TEST_F(EventPumpTest, FilterThatPutsEventsBackCannotKeepThePumpFromReturning) {
+    constexpr size_t kQueueCapacity = 65535;
+    struct Row {
+        const char* range;
+        Uint32 type;
+    };
+    const Row rows[] = {
+        {"quit and window events", SDL_QUIT},
+        {"touch to user events", SDL_USEREVENT},
+        {"joystick and controller events", SDL_CONTROLLERBUTTONDOWN},
+    };
+    static Uint32 putBack;
+    static size_t seenPutBack;
+    static size_t seenLater;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.range);
+        putBack = row.type;
+        seenPutBack = 0;
+        seenLater = 0;
+        push(eventOf(row.type));
+        vrel::EventFilter puttingBack = [](const SDL_Event& event) {
+            if (event.type != putBack) {
+                ++seenLater;
+                return true;
+            }
+            if (++seenPutBack == 1 && putBack != SDL_CONTROLLERBUTTONDOWN) push(eventOf(SDL_JOYAXISMOTION));
+            SDL_Event again = event;
+            SDL_PushEvent(&again);
+            return true;
+        };
+
+        {
+            Watchdog watchdog(std::chrono::seconds(60));
+            vrel::SDLPumpEvents(puttingBack);
+        }
+
+        EXPECT_GE(seenPutBack, 1u);
+        EXPECT_LE(seenPutBack, kQueueCapacity);
+        EXPECT_EQ(pendingOfType(row.type), 1) << "put back for the next call";
+        if (row.type != SDL_CONTROLLERBUTTONDOWN) {
+            EXPECT_EQ(seenLater, 1u) << "a later range in the same call";
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+}
+
+// SDL allocates the text of a drop event for whoever takes it; the default
+// handler discards the event, so it frees the text. A filter that takes the
+// event owns it. The leak checker of the sanitizer build watches too.
+TEST_F(EventPumpTest, DefaultHandlerFreesWhatSdlAllocatedForDropEvents) {
+    struct Row {
+        Uint32 type;
+        const char* text;  // null: SDL sends none
+        bool filterTakes;
+        int allocationsLeft;
+    };
+    const Row rows[] = {
+        {SDL_DROPFILE, "/home/player/saves/slot1.sav", false, 0},
+        {SDL_DROPTEXT, "some dropped text", false, 0},
+        {SDL_DROPBEGIN, nullptr, false, 0},
+        {SDL_DROPCOMPLETE, nullptr, false, 0},
+        {SDL_DROPFILE, "/home/player/taken.sav", true, 1},
+    };
+    push(eventOf(SDL_USEREVENT));  // SDL keeps the queue's entries for reuse
+    vrel::SDLPumpEvents(nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << row.type << (row.filterTakes ? ", taken" : ""));
+        spy_.seen.clear();
+        spy_.reaction = [&row](const SDL_Event&) { return row.filterTakes; };
+        const int before = SDL_GetNumAllocations();
+        SDL_Event drop = eventOf(row.type);
+        drop.drop.file = row.text ? SDL_strdup(row.text) : nullptr;
+        push(drop);
+
+        vrel::SDLPumpEvents(spyFilter);
+
+        ASSERT_EQ(typesOf(spy_.seen), (std::vector<Uint32>{row.type}));
+        EXPECT_EQ(SDL_GetNumAllocations() - before, row.allocationsLeft);
+        if (row.filterTakes) {
+            EXPECT_STREQ(spy_.seen[0].drop.file, row.text);
+            SDL_free(spy_.seen[0].drop.file);
+        }
+    }
+}
+
 TEST_F(EventPumpTest, FilterThatTakesEverythingKeepsTheDefaultHandlerOut) {
     push(joyDevice(SDL_JOYDEVICEADDED, 7));
     push(joyDevice(SDL_JOYDEVICEREMOVED, 4242));
@@ -239,6 +364,9 @@ TEST_F(EventPumpTest, QueuesControllerButtonEventsWholeAndInOrder) {
         controllerButton(SDL_CONTROLLERBUTTONDOWN, 5, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
         controllerButton(SDL_CONTROLLERBUTTONUP, 3, SDL_CONTROLLER_BUTTON_A),
     };
+    // SDL stamps an event with the milliseconds since its start-up: 0 within
+    // the first one, which would pass for a field the pump left unset.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     for (const SDL_Event& event : pushed) push(event);
 
     vrel::SDLPumpEvents(nullptr);

@@ -1,4 +1,5 @@
 // The file helpers on a real temporary folder.
+#include "LogCapture.h"
 #include "SDLBoilerplate.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,18 +72,27 @@ TEST_F(FilesTest, CreateDirectoryUnderAParentEndingInASlash) {
     EXPECT_TRUE(fs::is_directory(path("nested")));
 }
 
-// The join is cut to 259 characters, and the cut path is the one created.
-TEST_F(FilesTest, CreateDirectoryCutsALongJoinAndCreatesTheCutPath) {
-    const std::string name(300, 'n');
-    const size_t keptOfName = 259 - (root_.size() + 1);
-    ASSERT_LT(keptOfName, 256u) << "the cut name must still be a valid file name";
+// A join longer than 259 characters makes nothing: cut, it would name
+// another folder. One of exactly 259 is made.
+TEST_F(FilesTest, CreateDirectoryMakesTheWholeJoinOrNothing) {
+    orvextest::LogCapture log;
+    const size_t longestName = 259 - (root_.size() + 1);
+    ASSERT_LT(longestName, 256u) << "the name must still be a valid file name";
+    const std::string fits(longestName, 'n');
+    const std::string tooLong(longestName + 1, 'n');
 
-    vrel::SDLCreateDirectory(root_.c_str(), name.c_str());
+    vrel::SDLCreateDirectory(root_.c_str(), tooLong.c_str());
 
-    const std::string cutPath = path(name.substr(0, keptOfName));
-    EXPECT_EQ(cutPath.size(), 259u);
-    EXPECT_TRUE(fs::is_directory(cutPath));
-    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::is_empty(root_)) << "made the cut path";
+    EXPECT_EQ(log.lines(), (std::vector<orvextest::LogLine>{orvextest::error(
+                               "SDLCreateDirectory: the path is longer than 259 characters, nothing made: [" +
+                               path(tooLong) + "]")}));
+
+    log.clear();
+    vrel::SDLCreateDirectory(root_.c_str(), fits.c_str());
+    EXPECT_EQ(path(fits).size(), 259u);
+    EXPECT_TRUE(fs::is_directory(path(fits)));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(FilesTest, DeleteFileRemovesOnlyRegularFiles) {

@@ -3,6 +3,7 @@
 // plugged in through the layer, so the devices are the ones it kept.
 #include "FakeHaptic.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,7 @@ protected:
     // Plugs a virtual controller in through the layer's pump; returns its
     // device index, which is also its slot.
     static int plugIn(const char* name) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = vrel::kControllerAxes;
-        desc.nbuttons = vrel::kControllerButtons;
-        desc.name = name;
-        const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+        const int deviceIndex = orvextest::attachVirtualController({name});
         vrel::SDLPumpEvents(nullptr);
         return deviceIndex;
     }
@@ -155,55 +149,94 @@ TEST_F(RumbleTest, SineCapabilityGivesOneMagnitudeFromBothMotors) {
     EXPECT_EQ(fakehaptic::callsOf(CallKind::NewEffect).size(), 1u);
 }
 
-// The word of the most recent probe chooses, whichever device the slot holds.
-TEST_F(RumbleTest, CapabilityWordChoosesTheKindOfEffect) {
-    ASSERT_EQ(plugIn(kRumblePad), 0);
-    ASSERT_NE(vrel::g_sdlHaptics[0], nullptr);
+// What the slot's own device offers chooses, whatever the capability word of
+// the latest probe says.
+TEST_F(RumbleTest, EachSlotsOwnDeviceChoosesTheKindOfEffect) {
     struct Case {
         const char* name;
-        Uint32 word;
+        unsigned int features;
         SDL_HapticEffect effect;
     };
     const Case cases[] = {
-        {"left/right", SDL_HAPTIC_LEFTRIGHT, leftRight(2000, 6000)},
+        {"left/right", SDL_HAPTIC_LEFTRIGHT | SDL_HAPTIC_CONSTANT, leftRight(2000, 6000)},
         {"sine", SDL_HAPTIC_SINE, sine(2000)},
         {"both: left/right wins", SDL_HAPTIC_SINE | SDL_HAPTIC_LEFTRIGHT, leftRight(2000, 6000)},
         {"sine among others", SDL_HAPTIC_SINE | SDL_HAPTIC_CONSTANT | SDL_HAPTIC_GAIN, sine(2000)},
-        {"neither", SDL_HAPTIC_CONSTANT | SDL_HAPTIC_TRIANGLE, zeroEffect()},
-        {"nothing", 0, zeroEffect()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vrel::g_sdlHapticSupport = c.word;
-        const size_t before = describingCalls().size();
-        vrel::SDLHapticSetRumble(2000, 6000, 0);
-        const std::vector<fakehaptic::Call> describing = describingCalls();
-        ASSERT_EQ(describing.size(), before + 1);
-        EXPECT_TRUE(sameEffect(describing.back().effect, c.effect));
+        fakehaptic::offerDevice("Case Pad", c.features);
+        ASSERT_EQ(plugIn("Case Pad"), 0);
+        ASSERT_NE(vrel::g_sdlHaptics[0], nullptr);
+        for (Uint32 word : {0u, static_cast<Uint32>(SDL_HAPTIC_LEFTRIGHT), static_cast<Uint32>(SDL_HAPTIC_SINE)}) {
+            SCOPED_TRACE(testing::Message() << "capability word " << word);
+            vrel::g_sdlHapticSupport = word;
+            const size_t before = describingCalls().size();
+            vrel::SDLHapticSetRumble(2000, 6000, 0);
+            const std::vector<fakehaptic::Call> describing = describingCalls();
+            ASSERT_EQ(describing.size(), before + 1);
+            EXPECT_TRUE(sameEffect(describing.back().effect, c.effect));
+            EXPECT_GE(describing.back().result, 0) << "the device refused it";
+        }
+        unplug(0);
     }
 }
 
-// A plain controller enumerated last leaves the word at 0: the all-zero
-// description still goes to every device.
-TEST_F(RumbleTest, WithNeitherBitTheAllZeroDescriptionGoesToEveryTargetedDevice) {
-    ASSERT_EQ(plugIn(kRumblePad), 0);
-    ASSERT_EQ(plugIn(kPlainPad), 1);
-    ASSERT_EQ(plugIn(kRumblePad), 2);
-    ASSERT_EQ(plugIn(kPlainPad), 3);
-    ASSERT_EQ(vrel::g_sdlHapticSupport, 0u);
+// Two controllers in either order: each rumbles with its own kind, and 0, 0
+// quiets both, whatever was plugged in last.
+TEST_F(RumbleTest, TwoControllersRumbleAndStopWhicheverWasPluggedInLast) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {kRumblePad, kPlainPad},
+        {kRumblePad, kSinePad},
+        {kSinePad, kRumblePad},
+        {kPlainPad, kRumblePad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ", then " << c.second);
+        ASSERT_EQ(plugIn(c.first), 0);
+        ASSERT_EQ(plugIn(c.second), 1);
+        std::vector<SDL_Haptic*> devices;
+        for (SDL_Haptic* device : vrel::g_sdlHaptics)
+            if (device) devices.push_back(device);
+        ASSERT_FALSE(devices.empty());
 
-    vrel::SDLHapticSetRumble(30000, 30000, -1);  // creates on slots 0 and 2
-    vrel::SDLHapticSetRumble(30000, 30000, 2);   // updates slot 2
+        vrel::SDLHapticSetRumble(40000, 1000, -1);
+        for (SDL_Haptic* device : devices) EXPECT_TRUE(fakehaptic::isRumbling(device));
+        vrel::SDLHapticSetRumble(0, 0, -1);
+        for (SDL_Haptic* device : devices) EXPECT_FALSE(fakehaptic::isRumbling(device));
+        vrel::SDLHapticSetRumble(0, 30000, 0);
+        vrel::SDLHapticSetRumble(0, 0, 0);
+        for (SDL_Haptic* device : devices) EXPECT_FALSE(fakehaptic::isRumbling(device));
 
-    const std::vector<fakehaptic::Call> created = fakehaptic::callsOf(CallKind::NewEffect);
-    const std::vector<fakehaptic::Call> updated = fakehaptic::callsOf(CallKind::UpdateEffect);
-    ASSERT_EQ(created.size(), 2u);
-    ASSERT_EQ(updated.size(), 1u);
-    EXPECT_EQ(created[0].haptic, vrel::g_sdlHaptics[0]);
-    EXPECT_EQ(created[1].haptic, vrel::g_sdlHaptics[2]);
-    EXPECT_EQ(updated[0].haptic, vrel::g_sdlHaptics[2]);
-    for (const fakehaptic::Call& call : {created[0], created[1], updated[0]})
-        EXPECT_TRUE(sameEffect(call.effect, zeroEffect()));
+        unplug(1);
+        unplug(0);
+    }
+}
+
+// An effect of the game's own of another kind cannot be set to zero in
+// place; 0, 0 stops it instead.
+TEST_F(RumbleTest, BothZeroStopsAnEffectTheDeviceWillNotChange) {
+    fakehaptic::offerDevice("Both Pad", SDL_HAPTIC_LEFTRIGHT | SDL_HAPTIC_SINE);
+    ASSERT_EQ(plugIn("Both Pad"), 0);
+    SDL_HapticEffect own = sine(8000);
+    vrel::CreateOrUpdateHapticEffect(0, own);
+    SDL_Haptic* device = vrel::g_sdlHaptics[0];
+    ASSERT_TRUE(fakehaptic::isRumbling(device));
+
+    vrel::SDLHapticSetRumble(30000, 30000, 0);
+    EXPECT_TRUE(fakehaptic::isRumbling(device)) << "a non-zero request does not stop it";
+    EXPECT_TRUE(fakehaptic::callsOf(CallKind::StopEffect).empty());
+
+    vrel::SDLHapticSetRumble(0, 0, 0);
+
+    EXPECT_FALSE(fakehaptic::isRumbling(device));
+    const std::vector<fakehaptic::Call> stops = fakehaptic::callsOf(CallKind::StopEffect);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].effectId, vrel::g_sdlHapticEffectIDs[0]);
 }
 
 TEST_F(RumbleTest, AllSlotsTouchesOnlyTheSlotsWithADeviceInOrder) {

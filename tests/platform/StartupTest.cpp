@@ -93,6 +93,26 @@ TEST_F(StartupTest, WithoutBothNamesNoPreferenceDirectoryIsAsked) {
     }
 }
 
+// The second start-up's names replace the first's path, which is released
+// (the sanitizer build's leak checker watches too); without both names it
+// keeps the first.
+TEST_F(StartupTest, StartupAfterStartupReleasesWhatTheFirstHeld) {
+    vrel::SDLInit("Orvex", "first", kLauncherFlags);
+    ASSERT_NE(vrel::SDLGetPrefPath(), nullptr);
+    const int heldAfterFirst = SDL_GetNumAllocations();
+
+    vrel::SDLInit("Orvex", "second", kLauncherFlags);
+
+    ASSERT_NE(vrel::SDLGetPrefPath(), nullptr);
+    EXPECT_EQ(fs::path(vrel::SDLGetPrefPath()).parent_path().filename(), "second");
+    EXPECT_EQ(SDL_GetNumAllocations(), heldAfterFirst) << "the first path is still held";
+
+    vrel::SDLInit(nullptr, nullptr, kLauncherFlags);
+    ASSERT_NE(vrel::SDLGetPrefPath(), nullptr);
+    EXPECT_EQ(fs::path(vrel::SDLGetPrefPath()).parent_path().filename(), "second");
+    EXPECT_EQ(SDL_GetNumAllocations(), heldAfterFirst);
+}
+
 TEST_F(StartupTest, ShutdownReleasesThePreferenceDirectoryAndQuitsSdl) {
     vrel::SDLInit("Orvex", "launcher", kLauncherFlags);
     ASSERT_NE(vrel::SDLGetPrefPath(), nullptr);

@@ -9,12 +9,34 @@ namespace fakehaptic {
 
 namespace {
 
+// What the device holds of one effect: the description it last accepted.
+struct Effect {
+    SDL_HapticEffect description;
+    bool running;
+};
+
 struct Device {
     SDL_Joystick* joystick;
     unsigned int features;
     bool open;
-    int nextEffectId;
+    std::vector<Effect> effects;  // indexed by effect id
 };
+
+bool hasStrength(const SDL_HapticEffect& effect) {
+    switch (effect.type) {
+    case SDL_HAPTIC_LEFTRIGHT:
+        return effect.leftright.large_magnitude || effect.leftright.small_magnitude;
+    case SDL_HAPTIC_SINE:
+        return effect.periodic.magnitude != 0;
+    default:
+        return effect.type != 0;
+    }
+}
+
+Effect* findEffect(Device* device, int id) {
+    if (!device || id < 0 || id >= static_cast<int>(device->effects.size())) return nullptr;
+    return &device->effects[static_cast<size_t>(id)];
+}
 
 // The fake's state; a deque keeps each Device at a fixed address, which is
 // the SDL_Haptic* handed out (never dereferenced as one).
@@ -126,6 +148,14 @@ bool isOpen(SDL_Haptic* haptic) {
     return findOpenDevice(haptic) != nullptr;
 }
 
+bool isRumbling(SDL_Haptic* haptic) {
+    const Device* device = findOpenDevice(haptic);
+    if (!device) return false;
+    for (const Effect& effect : device->effects)
+        if (effect.running && hasStrength(effect.description)) return true;
+    return false;
+}
+
 }  // namespace fakehaptic
 
 using fakehaptic::Call;
@@ -140,7 +170,7 @@ SDL_Haptic* SDL_HapticOpenFromJoystick(SDL_Joystick* joystick) {
     const std::optional<unsigned int> features = offerFor(joystick);
     SDL_Haptic* handle = nullptr;
     if (features) {
-        state().devices.push_back(Device{joystick, *features, true, 0});
+        state().devices.push_back(Device{joystick, *features, true, {}});
         handle = handleOf(state().devices.back());
         ++state().opened;
     } else {
@@ -176,9 +206,11 @@ void SDL_HapticClose(SDL_Haptic* haptic) {
 int SDL_HapticNewEffect(SDL_Haptic* haptic, SDL_HapticEffect* effect) {
     using namespace fakehaptic;
     Device* device = findOpenDevice(haptic);
-    const bool fails = !device || !effect || state().newEffectFails;
-    if (fails) SDL_SetError("Haptic: Unable to create effect.");
-    const int id = fails ? -1 : device->nextEffectId++;
+    const bool unsupported = device && effect && !(device->features & effect->type);
+    const bool fails = !device || !effect || unsupported || state().newEffectFails;
+    if (fails) SDL_SetError(unsupported ? "Haptic: Effect not supported by haptic device." : "Haptic: Unable to create effect.");
+    const int id = fails ? -1 : static_cast<int>(device->effects.size());
+    if (!fails) device->effects.push_back(Effect{*effect, false});
     Call& call = record(CallKind::NewEffect, haptic);
     if (effect) call.effect = *effect;
     call.effectId = id;
@@ -188,9 +220,11 @@ int SDL_HapticNewEffect(SDL_Haptic* haptic, SDL_HapticEffect* effect) {
 
 int SDL_HapticUpdateEffect(SDL_Haptic* haptic, int effect, SDL_HapticEffect* data) {
     using namespace fakehaptic;
-    const Device* device = findOpenDevice(haptic);
-    const bool fails = !device || !data || effect < 0 || effect >= device->nextEffectId || state().updateEffectFails;
-    if (fails) SDL_SetError("Haptic: Unable to update effect.");
+    Effect* held = findEffect(findOpenDevice(haptic), effect);
+    const bool typeChanges = held && data && data->type != held->description.type;
+    const bool fails = !held || !data || typeChanges || state().updateEffectFails;
+    if (fails) SDL_SetError(typeChanges ? "Haptic: Updating effect type is illegal." : "Haptic: Unable to update effect.");
+    if (!fails) held->description = *data;
     Call& call = record(CallKind::UpdateEffect, haptic);
     call.effectId = effect;
     if (data) call.effect = *data;
@@ -200,13 +234,25 @@ int SDL_HapticUpdateEffect(SDL_Haptic* haptic, int effect, SDL_HapticEffect* dat
 
 int SDL_HapticRunEffect(SDL_Haptic* haptic, int effect, Uint32 iterations) {
     using namespace fakehaptic;
-    const Device* device = findOpenDevice(haptic);
-    const bool fails = !device || effect < 0 || effect >= device->nextEffectId || state().runEffectFails;
+    Effect* held = findEffect(findOpenDevice(haptic), effect);
+    const bool fails = !held || state().runEffectFails;
     if (fails) SDL_SetError("Haptic: Unable to run effect.");
+    if (!fails) held->running = true;
     Call& call = record(CallKind::RunEffect, haptic);
     call.effectId = effect;
     call.iterations = iterations;
     call.result = fails ? -1 : 0;
+    return call.result;
+}
+
+int SDL_HapticStopEffect(SDL_Haptic* haptic, int effect) {
+    using namespace fakehaptic;
+    Effect* held = findEffect(findOpenDevice(haptic), effect);
+    if (!held) SDL_SetError("Haptic: Unable to stop effect.");
+    if (held) held->running = false;
+    Call& call = record(CallKind::StopEffect, haptic);
+    call.effectId = effect;
+    call.result = held ? 0 : -1;
     return call.result;
 }
 

@@ -1,10 +1,12 @@
 // A link-time stand-in for SDL's haptic calls, for test binaries only.
 // Linking orvex_fake_haptic into a test executable replaces
 // SDL_HapticOpenFromJoystick, SDL_HapticQuery, SDL_HapticClose,
-// SDL_HapticNewEffect, SDL_HapticUpdateEffect and SDL_HapticRunEffect for the
-// code linked into it (SDL's own internal calls are untouched). Real SDL never
-// finds a haptic device on a virtual joystick; with the fake a test chooses
-// which joysticks get one and what it offers.
+// SDL_HapticNewEffect, SDL_HapticUpdateEffect, SDL_HapticRunEffect and
+// SDL_HapticStopEffect for the code linked into it (SDL's own internal calls
+// are untouched). Real SDL never finds a haptic device on a virtual joystick;
+// with the fake a test chooses which joysticks get one and what it offers.
+// As SDL does, it refuses to create an effect of a type the device does not
+// offer and to change an effect's type in place.
 #pragma once
 
 #include <SDL.h>
@@ -13,7 +15,7 @@
 
 namespace fakehaptic {
 
-enum class CallKind { Open, Query, Close, NewEffect, UpdateEffect, RunEffect };
+enum class CallKind { Open, Query, Close, NewEffect, UpdateEffect, RunEffect, StopEffect };
 
 // One call as the fake saw it. Only the fields that the call carries are set;
 // the others stay zero / null.
@@ -21,7 +23,7 @@ struct Call {
     CallKind kind;
     SDL_Haptic* haptic;      // the device handle passed in (Open: the one returned, or null)
     SDL_Joystick* joystick;  // Open only
-    int effectId;            // UpdateEffect and RunEffect: the id passed in; NewEffect: the id returned
+    int effectId;            // UpdateEffect, RunEffect, StopEffect: the id passed in; NewEffect: the id returned
     SDL_HapticEffect effect; // NewEffect and UpdateEffect: a copy of the effect passed in
     Uint32 iterations;       // RunEffect only
     int result;              // what the fake answered (Open: 0 or -1; Query: the feature bits)
@@ -52,5 +54,9 @@ int badCloses();      // SDL_HapticClose on null, an unknown or an already close
 
 // Whether `haptic` is a device handed out by the fake and still open.
 bool isOpen(SDL_Haptic* haptic);
+
+// Whether an effect of `haptic` is running at a strength above zero, as the
+// calls the device accepted left it.
+bool isRumbling(SDL_Haptic* haptic);
 
 }  // namespace fakehaptic
