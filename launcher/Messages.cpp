@@ -114,8 +114,6 @@ constexpr Fl_Fontsize kTextSize = 14;  // the toolkit's normal size
 constexpr char kIconMark[] = "!";
 constexpr Fl_Fontsize kIconSize = 34;
 
-bool g_boxOpen = false;
-
 // The toolkit reads "@name" in a label as a symbol; a path may hold an "@".
 std::string withoutSymbols(const char* text) {
     std::string plain;
@@ -164,6 +162,22 @@ public:
     }
 };
 
+// Centred over the launcher's window, or on the pointer's screen while that
+// is hidden.
+void placeBox(Fl_Window& box) {
+    const Fl_Window* owner = shownOwner();
+    const ScreenRect ownerRect = owner ? ScreenRect{owner->x(), owner->y(), owner->w(), owner->h()} : ScreenRect{};
+    ScreenRect area{};
+    if (owner) {
+        const int screen = Fl::screen_num(ownerRect.x + ownerRect.w / 2, ownerRect.y + ownerRect.h / 2);
+        Fl::screen_work_area(area.x, area.y, area.w, area.h, screen);
+    } else {
+        Fl::screen_work_area(area.x, area.y, area.w, area.h);
+    }
+    const ScreenRect place = errorBoxPlace(owner ? &ownerRect : nullptr, area, box.w(), box.h());
+    box.position(place.x, place.y);
+}
+
 }  // namespace
 
 ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, int w, int h) {
@@ -176,7 +190,7 @@ ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, in
 }
 
 void showErrorBox(const char* format, ...) {
-    if (g_boxOpen) return;
+    if (Fl::modal()) return;  // a box is open already
     char text[kErrorBoxTextBytes];
     SDL_memset(text, 0, sizeof text);
     va_list arguments;
@@ -188,21 +202,13 @@ void showErrorBox(const char* format, ...) {
     if (grabbed) Fl::grab(nullptr);
     Fl_Group* current = Fl_Group::current();
     Fl_Group::current(nullptr);
-    g_boxOpen = true;
     {
         ErrorBox box(text);
-        const Fl_Window* owner = shownOwner();
-        const ScreenRect ownerRect = owner ? ScreenRect{owner->x(), owner->y(), owner->w(), owner->h()} : ScreenRect{};
-        ScreenRect area{};
-        if (owner) Fl::screen_work_area(area.x, area.y, area.w, area.h, Fl::screen_num(ownerRect.x, ownerRect.y));
-        else Fl::screen_work_area(area.x, area.y, area.w, area.h);  // the pointer's screen
-        const ScreenRect place = errorBoxPlace(owner ? &ownerRect : nullptr, area, box.w(), box.h());
-        box.position(place.x, place.y);
+        placeBox(box);
         fl_beep(FL_BEEP_ERROR);
         box.show();
         while (box.shown()) Fl::wait();
     }
-    g_boxOpen = false;
     Fl_Group::current(current);
     if (grabbed) Fl::grab(grabbed);
 }
