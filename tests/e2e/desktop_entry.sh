@@ -39,6 +39,7 @@ e2e_expect_eq "the installed launcher, started as Exec says" "Orvex Launcher $PK
     "$("$(exec_program "$entry")" --version 2>&1)"
 e2e_expect_eq "Icon" "$app_id" "$(sed -n 's/^Icon=//p' "$entry")"
 e2e_expect_eq "Name" "Orvex" "$(sed -n 's/^Name=//p' "$entry")"
+e2e_expect_eq "StartupWMClass (the windows' WM_CLASS)" "Orvex" "$(sed -n 's/^StartupWMClass=//p' "$entry")"
 for size in "${theme_sizes[@]}"; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
     e2e_expect_eq "the theme's ${size}x$size icon" "PNG ${size}x$size" "$(identify -format '%m %wx%h' "$icon" 2>&1)"
