@@ -8,13 +8,8 @@
 #include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
-#include <FL/filename.H>
-#include <unistd.h>
 
 namespace {
-
-constexpr char kVendor[] = "Wendleford";
-constexpr char kApplication[] = "launcher";
 
 constexpr char kFpsKey[] = "FPS";
 constexpr char kResolutionKey[] = "Resolution";
@@ -32,11 +27,6 @@ constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
 
-constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
-// The toolkit's length for paths: a shorter buffer would cut the name under
-// a long folder and check another file while the toolkit reads this one.
-constexpr std::size_t kPathBytes = FL_PATH_MAX;
-
 struct StoredValues {
     int fps;
     StoredResolution resolution;
@@ -44,43 +34,11 @@ struct StoredValues {
     int runLauncher;
 };
 
-// Returned as a prvalue: a copied root store would be released twice.
-Fl_Preferences storeAt(const char* prefPath) {
-    if (prefPath) return Fl_Preferences(prefPath, kVendor, kApplication);
-    return Fl_Preferences(Fl_Preferences::USER, kVendor, kApplication);
-}
-
-Fl_Preferences openStore() {
-    return storeAt(vrel::SDLGetPrefPath());
-}
-
 // The store's place as messages name it.
 void storePlace(char (&place)[kPathTextBytes]) {
     const char* prefPath = vrel::SDLGetPrefPath();
     if (prefPath) tidyPath(prefPath, place);
     else SDL_strlcpy(place, kFallbackLocation, sizeof place);
-}
-
-void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
-    SDL_memset(file, 0, sizeof file);
-    SDL_snprintf(file, sizeof file, kStoreFileFormat, prefPath, kApplication);
-}
-
-// The toolkit's reader must never see a file it would crash or hang on.
-// The user store's file is named by the toolkit alone, so it goes unchecked.
-// Fills `file` with the store's file name when there is one.
-bool storeDamaged(const char* prefPath, char (&file)[kPathBytes]) {
-    if (!prefPath) return false;
-    storeFile(prefPath, file);
-    return !settingsFileIsReadable(file);
-}
-
-// A damaged file is removed, so that Launch writes a whole new one.
-bool dropDamagedStore(const char* prefPath) {
-    char file[kPathBytes];
-    if (!storeDamaged(prefPath, file)) return true;
-    unlink(file);
-    return !storeDamaged(prefPath, file);
 }
 
 StoredValues valuesOfWidgets() {
@@ -92,77 +50,85 @@ StoredValues valuesOfWidgets() {
     };
 }
 
+void setValues(Fl_Preferences& store, const StoredValues& values) {
+    store.set(kFpsKey, values.fps);
+    store.set(kResolutionKey, values.resolution.index);
+    store.set(kResolutionWidthKey, values.resolution.width);
+    store.set(kResolutionHeightKey, values.resolution.height);
+    store.set(kLaunchFlagsKey, values.launchFlags);
+    store.set(kRunLauncherKey, values.runLauncher);
+}
+
 bool holds(Fl_Preferences& store, const char* key, int wanted) {
     int value = 0;
     return store.get(key, value, 0) && value == wanted;
 }
 
-// The toolkit writes when the store is released and drops a failure without
-// a word, so a fresh store reads the file back: every entry must be there
-// with the value just set.
-bool storeHolds(const StoredValues& wanted) {
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) return false;
-    Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
+// Every entry must be there with the value just set.
+bool holdsValues(Fl_Preferences& store, const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
 }
 
+void getValues(Fl_Preferences& store, StoredValues& values) {
+    store.get(kFpsKey, values.fps, kDefaultFps);
+    store.get(kResolutionKey, values.resolution.index, kDefaultResolution);
+    store.get(kResolutionWidthKey, values.resolution.width, kNoResolutionSize);
+    store.get(kResolutionHeightKey, values.resolution.height, kNoResolutionSize);
+    store.get(kLaunchFlagsKey, values.launchFlags, kDefaultLaunchFlags);
+    store.get(kRunLauncherKey, values.runLauncher, kDefaultRunLauncher);
+}
+
+// The stored values, or the defaults where the store has none, is damaged or
+// does not exist.
+StoredValues storedValues() {
+    StoredValues values{kDefaultFps, {kDefaultResolution, kNoResolutionSize, kNoResolutionSize}, kDefaultLaunchFlags,
+                        kDefaultRunLauncher};
+    const SettingsPlace place = settingsPlace();
+    // Read once per run, so the fallback is told once.
+    if (place.fallback) SDL_Log("%s", kFallbackNotice);
+    if (place.file.empty()) return values;
+    if (!settingsFileIsReadable(place.file.c_str())) {
+        char shown[kPathTextBytes];
+        tidyPath(place.file.c_str(), shown);
+        SDL_Log(kDamagedNotice, shown);
+        return values;
+    }
+    readSettingsFile(place.file, [&](Fl_Preferences& store) { getValues(store, values); });
+    return values;
+}
+
 }  // namespace
 
 void readPrefs() {
-    int fpsIndex = kDefaultFps;
-    StoredResolution storedResolution{kDefaultResolution, kNoResolutionSize, kNoResolutionSize};
-    int launchFlags = kDefaultLaunchFlags;
-    int runLauncher = kDefaultRunLauncher;
+    const StoredValues stored = storedValues();
 
-    // Read once per run, so the fallback is told once.
-    if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
-        char shown[kPathTextBytes];
-        tidyPath(file, shown);
-        SDL_Log(kDamagedNotice, shown);
-    } else {
-        Fl_Preferences store = openStore();
-        store.get(kFpsKey, fpsIndex, kDefaultFps);
-        store.get(kResolutionKey, storedResolution.index, kDefaultResolution);
-        store.get(kResolutionWidthKey, storedResolution.width, kNoResolutionSize);
-        store.get(kResolutionHeightKey, storedResolution.height, kNoResolutionSize);
-        store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
-        store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
-    }
-
-    fps->value(fpsIndex);  // the choice refuses an index that names no item
-    const ResolutionShown shown = resolutionToShow(storedResolution, vrel::g_displayModes);
-    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, storedResolution.width, storedResolution.height);
+    fps->value(stored.fps);  // the choice refuses an index that names no item
+    const ResolutionShown shown = resolutionToShow(stored.resolution, vrel::g_displayModes);
+    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, stored.resolution.width, stored.resolution.height);
     resolution->value(shown.item);
 
     // A clear bit leaves its button in the off state build_ui gave it.
-    if (launchFlags & kWindowedFlag) windowed->value(1);
-    if (launchFlags & kVSyncFlag) vsync->value(1);
-    if (launchFlags & kPostProcessFlag) post_process->value(1);
+    if (stored.launchFlags & kWindowedFlag) windowed->value(1);
+    if (stored.launchFlags & kVSyncFlag) vsync->value(1);
+    if (stored.launchFlags & kPostProcessFlag) post_process->value(1);
 
-    if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
+    if (launcherShownFor(stored.runLauncher)) launcher_enabled->value(1);
 }
 
 bool writePrefs() {
     const StoredValues values = valuesOfWidgets();
-    if (dropDamagedStore(vrel::SDLGetPrefPath())) {
-        Fl_Preferences store = openStore();
-        store.set(kFpsKey, values.fps);
-        store.set(kResolutionKey, values.resolution.index);
-        store.set(kResolutionWidthKey, values.resolution.width);
-        store.set(kResolutionHeightKey, values.resolution.height);
-        store.set(kLaunchFlagsKey, values.launchFlags);
-        store.set(kRunLauncherKey, values.runLauncher);
-    }  // released: the toolkit writes the file now
-    if (storeHolds(values)) return true;
-    char place[kPathTextBytes];
-    storePlace(place);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, place);
+    const SettingsPlace place = settingsPlace();
+    if (!place.file.empty() &&
+        saveSettingsFile(
+            place.file, [&](Fl_Preferences& store) { setValues(store, values); },
+            [&](Fl_Preferences& store) { return holdsValues(store, values); }))
+        return true;
+    char where[kPathTextBytes];
+    storePlace(where);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
     return false;
 }
 
