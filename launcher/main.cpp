@@ -7,6 +7,7 @@
 #include "Scaling.h"
 #include "SingleInstance.h"
 #include "StartupSteps.h"
+#include "ToolkitOptions.h"
 #include "WindowEvents.h"
 #include "WindowLoop.h"
 
@@ -17,6 +18,7 @@
 namespace {
 
 int run(bool showSwitch) {
+    readToolkitOptions();  // before any widget asks the toolkit for one
     if (!openDisplay()) return EXIT_FAILURE;
     if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
     Fl_Double_Window* window = build_ui();
