@@ -1,15 +1,24 @@
 #include "Settings.h"
 
-#include "ErrorBox.h"
-#include "LauncherWindow.h"
-#include "PathText.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
-#include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
 
 namespace {
+
+// ---- The Resolution list: "Auto", then one item per display mode.
+
+constexpr int kAutoItem = 0;
+constexpr int kItemsBeforeModes = 1;  // "Auto"
+constexpr int kEndMarker = 1;         // counted by the choice's size()
+
+bool sizeStored(const StoredResolution& stored) {
+    return stored.width > 0 && stored.height > 0;
+}
+
+// ---- The store.
 
 constexpr char kFpsKey[] = "FPS";
 constexpr char kResolutionKey[] = "Resolution";
@@ -41,16 +50,34 @@ void storePlace(char (&place)[kPathTextBytes]) {
     else SDL_strlcpy(place, kFallbackLocation, sizeof place);
 }
 
-StoredValues valuesOfWidgets() {
+// The choices as the store keeps them; also the defaults of a missing entry.
+StoredValues storedValuesOf(const PlayerChoices& choices) {
     return StoredValues{
-        fps->value(),
-        storedResolutionOf(resolution->value(), vrel::g_displayModes),
-        launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
-        launcher_enabled->value() ? 1 : 0,
+        choices.fpsItem,
+        storedResolutionOf(choices.resolutionItem, vrel::g_displayModes),
+        launchFlagsOf(choices.windowed, choices.vsync, choices.postProcess),
+        choices.showLauncher ? 1 : 0,
     };
 }
 
-void setValues(Fl_Preferences& store, const StoredValues& values) {
+StoredValues readStore(Fl_Preferences& store) {
+    const StoredValues defaults = storedValuesOf(kDefaultChoices);
+    StoredValues values = defaults;
+    store.get(kFpsKey, values.fps, defaults.fps);
+    store.get(kResolutionKey, values.resolution.index, defaults.resolution.index);
+    store.get(kResolutionWidthKey, values.resolution.width, defaults.resolution.width);
+    store.get(kResolutionHeightKey, values.resolution.height, defaults.resolution.height);
+    store.get(kLaunchFlagsKey, values.launchFlags, defaults.launchFlags);
+    store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
+    return values;
+}
+
+bool holds(Fl_Preferences& store, const char* key, int wanted) {
+    int value = 0;
+    return store.get(key, value, 0) && value == wanted;
+}
+
+void writeStore(Fl_Preferences& store, const StoredValues& values) {
     store.set(kFpsKey, values.fps);
     store.set(kResolutionKey, values.resolution.index);
     store.set(kResolutionWidthKey, values.resolution.width);
@@ -59,33 +86,17 @@ void setValues(Fl_Preferences& store, const StoredValues& values) {
     store.set(kRunLauncherKey, values.runLauncher);
 }
 
-bool holds(Fl_Preferences& store, const char* key, int wanted) {
-    int value = 0;
-    return store.get(key, value, 0) && value == wanted;
-}
-
 // Every entry must be there with the value just set.
-bool holdsValues(Fl_Preferences& store, const StoredValues& wanted) {
+bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
 }
 
-void getValues(Fl_Preferences& store, StoredValues& values) {
-    store.get(kFpsKey, values.fps, kDefaultFps);
-    store.get(kResolutionKey, values.resolution.index, kDefaultResolution);
-    store.get(kResolutionWidthKey, values.resolution.width, kNoResolutionSize);
-    store.get(kResolutionHeightKey, values.resolution.height, kNoResolutionSize);
-    store.get(kLaunchFlagsKey, values.launchFlags, kDefaultLaunchFlags);
-    store.get(kRunLauncherKey, values.runLauncher, kDefaultRunLauncher);
-}
-
-// The stored values, or the defaults where the store has none, is damaged or
-// does not exist.
+// The stored values; the defaults without a store, or with a damaged one.
 StoredValues storedValues() {
-    StoredValues values{kDefaultFps, {kDefaultResolution, kNoResolutionSize, kNoResolutionSize}, kDefaultLaunchFlags,
-                        kDefaultRunLauncher};
+    StoredValues values = storedValuesOf(kDefaultChoices);
     const SettingsPlace place = settingsPlace();
     // Read once per run, so the fallback is told once.
     if (place.fallback) SDL_Log("%s", kFallbackNotice);
@@ -96,35 +107,55 @@ StoredValues storedValues() {
         SDL_Log(kDamagedNotice, shown);
         return values;
     }
-    readSettingsFile(place.file, [&](Fl_Preferences& store) { getValues(store, values); });
+    readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); });
     return values;
 }
 
 }  // namespace
 
-void readPrefs() {
-    const StoredValues stored = storedValues();
-
-    fps->value(stored.fps);  // the choice refuses an index that names no item
-    const ResolutionShown shown = resolutionToShow(stored.resolution, vrel::g_displayModes);
-    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, stored.resolution.width, stored.resolution.height);
-    resolution->value(shown.item);
-
-    // A clear bit leaves its button in the off state build_ui gave it.
-    if (stored.launchFlags & kWindowedFlag) windowed->value(1);
-    if (stored.launchFlags & kVSyncFlag) vsync->value(1);
-    if (stored.launchFlags & kPostProcessFlag) post_process->value(1);
-
-    if (launcherShownFor(stored.runLauncher)) launcher_enabled->value(1);
+ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vector<SDL_DisplayMode>& modes) {
+    const int modeCount = static_cast<int>(modes.size());
+    if (!sizeStored(stored))
+        return {resolutionIndexToShow(stored.index, kItemsBeforeModes + modeCount + kEndMarker), false};
+    for (int i = 0; i < modeCount; ++i)
+        if (modes[i].w == stored.width && modes[i].h == stored.height) return {kItemsBeforeModes + i, false};
+    return {kAutoItem, true};
 }
 
-bool writePrefs() {
-    const StoredValues values = valuesOfWidgets();
+StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes) {
+    const SDL_DisplayMode* mode = modeOfResolutionItem(item, modes);
+    if (!mode) return {item, 0, 0};
+    return {item, mode->w, mode->h};
+}
+
+const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_DisplayMode>& modes) {
+    // Compared before the subtraction, which would overflow below the list.
+    if (item < kItemsBeforeModes || item - kItemsBeforeModes >= static_cast<int>(modes.size())) return nullptr;
+    return &modes[item - kItemsBeforeModes];
+}
+
+PlayerChoices readPrefs() {
+    const StoredValues values = storedValues();
+
+    const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
+    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
+    PlayerChoices choices = kDefaultChoices;
+    choices.fpsItem = values.fps;
+    choices.resolutionItem = shown.item;
+    choices.windowed = (values.launchFlags & kWindowedFlag) != 0;
+    choices.vsync = (values.launchFlags & kVSyncFlag) != 0;
+    choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
+    choices.showLauncher = launcherShownFor(values.runLauncher);
+    return choices;
+}
+
+bool writePrefs(const PlayerChoices& choices) {
+    const StoredValues values = storedValuesOf(choices);
     const SettingsPlace place = settingsPlace();
     if (!place.file.empty() &&
         saveSettingsFile(
-            place.file, [&](Fl_Preferences& store) { setValues(store, values); },
-            [&](Fl_Preferences& store) { return holdsValues(store, values); }))
+            place.file, [&](Fl_Preferences& store) { writeStore(store, values); },
+            [&](Fl_Preferences& store) { return storeHolds(store, values); }))
         return true;
     char where[kPathTextBytes];
     storePlace(where);
@@ -136,13 +167,4 @@ void tellSettingsNotStored() {
     char place[kPathTextBytes];
     storePlace(place);
     showErrorBox(kNotStoredMessage, place);
-}
-
-void resetPrefs(Fl_Widget*, void*) {
-    fps->value(0);
-    resolution->value(0);
-    windowed->value(0);
-    vsync->value(1);
-    post_process->value(1);
-    launcher_enabled->value(1);
 }

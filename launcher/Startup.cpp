@@ -1,25 +1,52 @@
-#include "ToolkitOptions.h"
+#include "Startup.h"
 
-#include "PathText.h"
+#include "EventLoop.h"
+#include "GameLaunch.h"
+#include "LauncherWindow.h"
+#include "Messages.h"
+#include "SDLBoilerplate.h"
 #include "SettingsFile.h"
+#include "SingleInstance.h"
 #include "UserDirs.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Preferences.H>
 #include <FL/filename.H>
-#include <SDL.h>
 
+#if !defined(__APPLE__)
+#include <FL/x.H>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr char kVendor[] = "fltk.org";
-constexpr char kApplication[] = "fltk";
+constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
+constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
+
+// The window's widgets, built and filled for this start's display.
+Fl_Double_Window* buildWindow(bool showSwitch) {
+    Fl_Double_Window* window = build_ui();
+    if (!window) return nullptr;
+    addDisplayModeItems(vrel::g_displayModes);
+    scaleForTallDisplay();
+    finalize_ui();
+    Fl::check();
+    applyShowOverride(showSwitch);
+    return window;
+}
+
+// ---- The toolkit's option stores.
+
+constexpr char kOptionsVendor[] = "fltk.org";
+constexpr char kOptionsApplication[] = "fltk";
 constexpr char kGroup[] = "options";
 constexpr char kSystemFolder[] = "/etc/fltk/fltk.org";
 constexpr char kBelowHome[] = "/.fltk/fltk.org";
-constexpr char kFileName[] = "/fltk.prefs";
-constexpr char kDamagedNotice[] = "The toolkit's option store [%s] is damaged; its defaults apply";
+constexpr char kOptionsFileName[] = "/fltk.prefs";
+constexpr char kOptionsDamagedNotice[] = "The toolkit's option store [%s] is damaged; its defaults apply";
 constexpr int kUnset = -1;  // the user's store leaves the option to the system's
 
 // The toolkit's own keys and defaults.
@@ -52,11 +79,11 @@ void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) 
     if (!settingsFileIsReadable(file.c_str())) {
         char shown[kPathTextBytes];
         tidyPath(file.c_str(), shown);
-        SDL_Log(kDamagedNotice, shown);
+        SDL_Log(kOptionsDamagedNotice, shown);
         return;
     }
-    const std::string folder = file.substr(0, file.size() - (sizeof kFileName - 1));
-    Fl_Preferences store(folder.c_str(), kVendor, kApplication);
+    const std::string folder = file.substr(0, file.size() - (sizeof kOptionsFileName - 1));
+    Fl_Preferences store(folder.c_str(), kOptionsVendor, kOptionsApplication);
     for (int group = 0; group < store.groups(); ++group) {
         if (std::strcmp(store.group(group), kGroup) != 0) continue;
         Fl_Preferences options(store, group);
@@ -68,14 +95,54 @@ void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) 
     }
 }
 
+// ---- The run.
+
+int runWithLoop(Fl_Double_Window* window) {
+    if (!launcher_enabled->value()) {
+        const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
+        if (!windowComesBack(outcome)) return launcherExitStatus();
+    }
+    window->show();
+    runWindowLoop();
+    return launcherExitStatus();
+}
+
 }  // namespace
 
+bool openDisplay() {
+#if defined(__APPLE__)
+    return true;  // the toolkit's macOS backend needs no connection of ours
+#else
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char* name = XDisplayName(nullptr);  // DISPLAY, or "" when unset
+        if (name && *name) std::fprintf(stderr, kNoServerMessage, name);
+        else std::fputs(kDisplayUnsetMessage, stderr);
+        return false;
+    }
+    fl_open_display(display);
+    return true;
+#endif
+}
+
+int runLauncher(bool showSwitch) {
+    readToolkitOptions();  // before any widget asks the toolkit for one
+    if (!openDisplay()) return EXIT_FAILURE;
+    if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
+    Fl_Double_Window* window = buildWindow(showSwitch);
+    if (!window) return EXIT_SUCCESS;
+    installEventLoop(PadTargets{window, launch_button});
+    const int status = runWithLoop(window);
+    removeEventLoop();
+    return status;
+}
+
 ToolkitOptionFiles toolkitOptionFilesFor(const std::string& home) {
-    ToolkitOptionFiles files{std::string(kSystemFolder) + kFileName, ""};
+    ToolkitOptionFiles files{std::string(kSystemFolder) + kOptionsFileName, ""};
     if (home.empty()) return files;
     std::string user = home;
     while (user.size() > 1 && user.back() == '/') user.pop_back();
-    user = (user == "/" ? "" : user) + kBelowHome + kFileName;
+    user = (user == "/" ? "" : user) + kBelowHome + kOptionsFileName;
     if (user.size() < FL_PATH_MAX) files.user = user;
     return files;
 }
