@@ -25,7 +25,12 @@ namespace {
 constexpr char kVendor[] = "Wendleford";
 constexpr char kApplication[] = "launcher";
 constexpr char kFileName[] = "launcher.prefs";          // the toolkit's "%s/%s.prefs" of a store with a path
-constexpr char kUserStoreBelowHome[] = "/.fltk/Wendleford";  // where the toolkit keeps its user store
+// Where the toolkit keeps its user store.
+#if defined(__APPLE__)
+constexpr char kUserStoreBelowHome[] = "/Library/Preferences/Wendleford";
+#else
+constexpr char kUserStoreBelowHome[] = "/.fltk/Wendleford";
+#endif
 constexpr char kSavePrefix[] = ".launcher.prefs-";          // a save's folder beside the file
 constexpr char kSaveTemplate[] = ".launcher.prefs-XXXXXX";
 

@@ -43,8 +43,13 @@ Fl_Double_Window* buildWindow(bool showSwitch) {
 constexpr char kOptionsVendor[] = "fltk.org";
 constexpr char kOptionsApplication[] = "fltk";
 constexpr char kGroup[] = "options";
+#if defined(__APPLE__)
+constexpr char kSystemFolder[] = "/Library/Preferences/fltk.org";
+constexpr char kBelowHome[] = "/Library/Preferences/fltk.org";
+#else
 constexpr char kSystemFolder[] = "/etc/fltk/fltk.org";
 constexpr char kBelowHome[] = "/.fltk/fltk.org";
+#endif
 constexpr char kOptionsFileName[] = "/fltk.prefs";
 constexpr char kOptionsDamagedNotice[] = "The toolkit's option store [%s] is damaged; its defaults apply";
 constexpr int kUnset = -1;  // the user's store leaves the option to the system's
@@ -56,8 +61,10 @@ struct OptionRow {
     int systemDefault;
 };
 constexpr OptionRow kOptions[] = {
-    {Fl::OPTION_ARROW_FOCUS, "ArrowFocus", 0},     {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus", 1},
-    {Fl::OPTION_DND_TEXT, "DNDText", 1},           {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", 1},
+    {Fl::OPTION_ARROW_FOCUS, "ArrowFocus", 0},
+    {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus", 1},
+    {Fl::OPTION_DND_TEXT, "DNDText", 1},
+    {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", 1},
     {Fl::OPTION_FNFC_USES_GTK, "FNFCUsesGTK", 1},
 };
 constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
