@@ -414,6 +414,31 @@ TEST_F(WindowLoopTest, ThousandsOfButtonPressesLeaveTheQueueAtItsReservedSize) {
     windowLoopPass();
 }
 
+// SDL holds at most 65,535 events and refuses more, its quit request among
+// them. Events nobody in the launcher reads (controller devices remapped,
+// touchpads, sensors, key maps) must not pile up towards that.
+TEST_F(WindowLoopTest, EventsNothingReadsNeverFillTheQueueAndAQuitStillArrives) {
+    constexpr int kPushes = 70000;  // more than the queue holds
+    constexpr int kPushesBetweenPasses = 1000;
+    const Uint32 unread[] = {SDL_CONTROLLERDEVICEREMAPPED, SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERSENSORUPDATE,
+                             SDL_KEYMAPCHANGED, SDL_KEYDOWN, SDL_MOUSEMOTION, SDL_TEXTINPUT};
+    openWindow(kSleepsForAnHour);
+    int refused = 0;
+    for (int i = 0; i < kPushes; ++i) {
+        SDL_Event event{};
+        event.type = unread[i % (sizeof unread / sizeof unread[0])];
+        if (SDL_PushEvent(&event) != 1) ++refused;
+        if (i % kPushesBetweenPasses == kPushesBetweenPasses - 1) windowLoopPass();
+    }
+    EXPECT_EQ(refused, 0) << "SDL's queue filled up";
+    sendToProcess(SIGTERM);
+    const Watchdog watchdog;
+    runWindowLoop();
+    EXPECT_FALSE(watchdog.fired()) << "the quit request was lost";
+    EXPECT_TRUE(quit_requested());
+    EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
 // What the test saw from inside the menu's own loop.
 struct MenuVisit {
     int step = 0;
