@@ -2,7 +2,8 @@
 // only: ends the process with SIGKILL, as a crash or a power cut would, at
 // one instant of writing a file whose path ends with ORVEX_KILL_PATH.
 // ORVEX_KILL_AT names the instant:
-//   open    as the file is opened for writing (the default)
+//   open    as the file is opened for writing (the default): just after the
+//           open, which has emptied a file opened to be truncated
 //   fsync   as the written file is flushed to the disk
 //   rename  as a file of that name is renamed (onto its final name)
 // Without ORVEX_KILL_PATH it changes nothing.
@@ -58,13 +59,15 @@ int openMode(int flags, va_list args) {
 extern "C" {
 
 FILE* fopen(const char* path, const char* mode) {
+    FILE* file = next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
     if (writesMode(mode)) killIfWatched("open", path);
-    return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+    return file;
 }
 
 FILE* fopen64(const char* path, const char* mode) {
+    FILE* file = next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
     if (writesMode(mode)) killIfWatched("open", path);
-    return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+    return file;
 }
 
 int open(const char* path, int flags, ...) {
@@ -72,8 +75,9 @@ int open(const char* path, int flags, ...) {
     va_start(args, flags);
     const int mode = openMode(flags, args);
     va_end(args);
+    const int fd = next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
     if (writesFlags(flags)) killIfWatched("open", path);
-    return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+    return fd;
 }
 
 int open64(const char* path, int flags, ...) {
@@ -81,8 +85,9 @@ int open64(const char* path, int flags, ...) {
     va_start(args, flags);
     const int mode = openMode(flags, args);
     va_end(args);
+    const int fd = next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
     if (writesFlags(flags)) killIfWatched("open", path);
-    return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+    return fd;
 }
 
 int openat(int dir, const char* path, int flags, ...) {
@@ -90,8 +95,9 @@ int openat(int dir, const char* path, int flags, ...) {
     va_start(args, flags);
     const int mode = openMode(flags, args);
     va_end(args);
+    const int fd = next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
     if (writesFlags(flags)) killIfWatched("open", path);
-    return next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+    return fd;
 }
 
 int fsync(int fd) {
