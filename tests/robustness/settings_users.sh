@@ -30,6 +30,9 @@ for who in a b; do
     mkdir -p "${home_of[$who]}/cwd"
     chown -R "$user:$user" "${home_of[$who]}"
 done
+# A copy the made users can reach, wherever the build lies (under /root, say).
+cp -a "$E2E_BUNDLE" "$E2E_TMP/Orvex.app"
+E2E_BUNDLE=$E2E_TMP/Orvex.app
 setpriv --reuid="${users[0]}" --regid="${users[0]}" --clear-groups test -x "$E2E_BUNDLE/Contents/MacOS/launcher" ||
     e2e_skip "a made user cannot reach the staged bundle at $E2E_BUNDLE"
 
