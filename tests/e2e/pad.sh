@@ -32,18 +32,30 @@ for row in "${cases[@]}"; do
 done
 
 # The game ends at once with status 3; the box's button is what A or B
-# presses, then the window is back and B closes it.
+# presses, then the window is back and B closes it. "go" holds the next
+# press until what it is for is on the screen.
+go=$E2E_TMP/pad-go
+pad_go() { touch "$go"; }
 # name | RunLauncher | controller words | stored afterwards (- for unchanged)
 failure_cases=(
-    "Start launches, A closes the failed-start box, B the window|1|start a b|FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:1"
-    "direct launch: B closes the failed-start box, B the window|0|b b|-"
+    "Start launches, A closes the failed-start box, B the window|1|go start go a go b|FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:1"
+    "direct launch: B closes the failed-start box, B the window|0|go b go b|-"
 )
 for row in "${failure_cases[@]}"; do
     IFS='|' read -r name run_launcher script expected <<<"$row"
     e2e_case "$name" FPS:0 Resolution:0 LaunchFlags:6 "RunLauncher:$run_launcher"
     e2e_stage_standin "case$E2E_CASE" "exit 3"
+    rm -f "$go"
 
-    ORVEX_E2E_PAD=$script LD_PRELOAD=$preload e2e_start_launcher "$STANDIN_BUNDLE"
+    ORVEX_E2E_PAD=$script ORVEX_E2E_PAD_GO=$go LD_PRELOAD=$preload e2e_start_launcher "$STANDIN_BUNDLE"
+    if [ "$run_launcher" = 1 ]; then
+        e2e_wait_window "$E2E_TITLE" >/dev/null
+        pad_go
+    fi
+    e2e_wait_window "$E2E_ERROR_TITLE" >/dev/null
+    pad_go
+    e2e_wait_window "$E2E_TITLE" >/dev/null  # back after the box
+    pad_go
     e2e_wait_exit 30
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     grep -qF "ERROR: Orvex ended right after its start, with status 3" "$E2E_LAUNCHER_LOG" ||
