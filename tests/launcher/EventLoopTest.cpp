@@ -13,6 +13,7 @@
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -392,8 +393,7 @@ private:
 TEST_F(WindowLoopTest, ThousandsOfButtonPressesLeaveTheQueueAtItsReservedSize) {
     constexpr int kPresses = 3000;
     openWindow();
-    const int deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes,
-                                                      vrel::kControllerButtons, 0);
+    const int deviceIndex = orvextest::attachVirtualController();
     ASSERT_GE(deviceIndex, 0) << SDL_GetError();
     windowLoopPass();
     ASSERT_TRUE(vrel::SDLControllerIsConnected(deviceIndex)) << "the window's loop opened the controller";
@@ -410,7 +410,7 @@ TEST_F(WindowLoopTest, ThousandsOfButtonPressesLeaveTheQueueAtItsReservedSize) {
     EXPECT_EQ(presses.seen(), kPresses) << "every press became an event";
     EXPECT_TRUE(vrel::g_sdlInputEvents.empty());
     EXPECT_EQ(vrel::g_sdlInputEvents.capacity(), vrel::kInputQueueReserve);
-    SDL_JoystickDetachVirtual(deviceIndex);
+    orvextest::detachVirtualController(SDL_JoystickInstanceID(joystick));
     windowLoopPass();
 }
 
@@ -464,15 +464,14 @@ void visitMenu(void* data) {
     switch (visit.step) {
         case 0:  // the menu's loop runs inside the choice's push
             if (!menuOpen) return;
-            visit.deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes,
-                                                          vrel::kControllerButtons, 0);
+            visit.deviceIndex = orvextest::attachVirtualController();
             ++visit.step;
             return;
         case 1:
             if (!vrel::SDLControllerIsConnected(visit.deviceIndex)) return;
             visit.openedInMenu = menuOpen;
             visit.instanceId = vrel::g_sdlJoystickIDs[visit.deviceIndex];
-            SDL_JoystickDetachVirtual(visit.deviceIndex);
+            orvextest::detachVirtualController(visit.instanceId);
             ++visit.step;
             return;
         case 2:
