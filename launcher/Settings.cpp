@@ -1,20 +1,24 @@
 #include "Settings.h"
 
-#include "ErrorBox.h"
-#include "LauncherWindow.h"
-#include "PathText.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
-#include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
-#include <FL/filename.H>
-#include <unistd.h>
 
 namespace {
 
-constexpr char kVendor[] = "Wendleford";
-constexpr char kApplication[] = "launcher";
+// ---- The Resolution list: "Auto", then one item per display mode.
+
+constexpr int kAutoItem = 0;
+constexpr int kItemsBeforeModes = 1;  // "Auto"
+constexpr int kEndMarker = 1;         // counted by the choice's size()
+
+bool sizeStored(const StoredResolution& stored) {
+    return stored.width > 0 && stored.height > 0;
+}
+
+// ---- The store.
 
 constexpr char kFpsKey[] = "FPS";
 constexpr char kResolutionKey[] = "Resolution";
@@ -32,27 +36,12 @@ constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
 
-constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
-// The toolkit's length for paths: a shorter buffer would cut the name under
-// a long folder and check another file while the toolkit reads this one.
-constexpr std::size_t kPathBytes = FL_PATH_MAX;
-
 struct StoredValues {
     int fps;
     StoredResolution resolution;
     int launchFlags;
     int runLauncher;
 };
-
-// Returned as a prvalue: a copied root store would be released twice.
-Fl_Preferences storeAt(const char* prefPath) {
-    if (prefPath) return Fl_Preferences(prefPath, kVendor, kApplication);
-    return Fl_Preferences(Fl_Preferences::USER, kVendor, kApplication);
-}
-
-Fl_Preferences openStore() {
-    return storeAt(vrel::SDLGetPrefPath());
-}
 
 // The store's place as messages name it.
 void storePlace(char (&place)[kPathTextBytes]) {
@@ -61,35 +50,26 @@ void storePlace(char (&place)[kPathTextBytes]) {
     else SDL_strlcpy(place, kFallbackLocation, sizeof place);
 }
 
-void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
-    SDL_memset(file, 0, sizeof file);
-    SDL_snprintf(file, sizeof file, kStoreFileFormat, prefPath, kApplication);
-}
-
-// The toolkit's reader must never see a file it would crash or hang on.
-// The user store's file is named by the toolkit alone, so it goes unchecked.
-// Fills `file` with the store's file name when there is one.
-bool storeDamaged(const char* prefPath, char (&file)[kPathBytes]) {
-    if (!prefPath) return false;
-    storeFile(prefPath, file);
-    return !settingsFileIsReadable(file);
-}
-
-// A damaged file is removed, so that Launch writes a whole new one.
-bool dropDamagedStore(const char* prefPath) {
-    char file[kPathBytes];
-    if (!storeDamaged(prefPath, file)) return true;
-    unlink(file);
-    return !storeDamaged(prefPath, file);
-}
-
-StoredValues valuesOfWidgets() {
+// The choices as the store keeps them; also the defaults of a missing entry.
+StoredValues storedValuesOf(const PlayerChoices& choices) {
     return StoredValues{
-        fps->value(),
-        storedResolutionOf(resolution->value(), vrel::g_displayModes),
-        launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
-        launcher_enabled->value() ? 1 : 0,
+        choices.fpsItem,
+        storedResolutionOf(choices.resolutionItem, vrel::g_displayModes),
+        launchFlagsOf(choices.windowed, choices.vsync, choices.postProcess),
+        choices.showLauncher ? 1 : 0,
     };
+}
+
+StoredValues readStore(Fl_Preferences& store) {
+    const StoredValues defaults = storedValuesOf(kDefaultChoices);
+    StoredValues values = defaults;
+    store.get(kFpsKey, values.fps, defaults.fps);
+    store.get(kResolutionKey, values.resolution.index, defaults.resolution.index);
+    store.get(kResolutionWidthKey, values.resolution.width, defaults.resolution.width);
+    store.get(kResolutionHeightKey, values.resolution.height, defaults.resolution.height);
+    store.get(kLaunchFlagsKey, values.launchFlags, defaults.launchFlags);
+    store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
+    return values;
 }
 
 bool holds(Fl_Preferences& store, const char* key, int wanted) {
@@ -97,72 +77,89 @@ bool holds(Fl_Preferences& store, const char* key, int wanted) {
     return store.get(key, value, 0) && value == wanted;
 }
 
-// The toolkit writes when the store is released and drops a failure without
-// a word, so a fresh store reads the file back: every entry must be there
-// with the value just set.
-bool storeHolds(const StoredValues& wanted) {
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) return false;
-    Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
+void writeStore(Fl_Preferences& store, const StoredValues& values) {
+    store.set(kFpsKey, values.fps);
+    store.set(kResolutionKey, values.resolution.index);
+    store.set(kResolutionWidthKey, values.resolution.width);
+    store.set(kResolutionHeightKey, values.resolution.height);
+    store.set(kLaunchFlagsKey, values.launchFlags);
+    store.set(kRunLauncherKey, values.runLauncher);
+}
+
+// Every entry must be there with the value just set.
+bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
 }
 
-}  // namespace
-
-void readPrefs() {
-    int fpsIndex = kDefaultFps;
-    StoredResolution storedResolution{kDefaultResolution, kNoResolutionSize, kNoResolutionSize};
-    int launchFlags = kDefaultLaunchFlags;
-    int runLauncher = kDefaultRunLauncher;
-
+// The stored values; the defaults without a store, or with a damaged one.
+StoredValues storedValues() {
+    StoredValues values = storedValuesOf(kDefaultChoices);
+    const SettingsPlace place = settingsPlace();
     // Read once per run, so the fallback is told once.
-    if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
+    if (place.fallback) SDL_Log("%s", kFallbackNotice);
+    if (place.file.empty()) return values;
+    if (!settingsFileIsReadable(place.file.c_str())) {
         char shown[kPathTextBytes];
-        tidyPath(file, shown);
+        tidyPath(place.file.c_str(), shown);
         SDL_Log(kDamagedNotice, shown);
-    } else {
-        Fl_Preferences store = openStore();
-        store.get(kFpsKey, fpsIndex, kDefaultFps);
-        store.get(kResolutionKey, storedResolution.index, kDefaultResolution);
-        store.get(kResolutionWidthKey, storedResolution.width, kNoResolutionSize);
-        store.get(kResolutionHeightKey, storedResolution.height, kNoResolutionSize);
-        store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
-        store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
+        return values;
     }
-
-    fps->value(fpsIndex);  // the choice refuses an index that names no item
-    const ResolutionShown shown = resolutionToShow(storedResolution, vrel::g_displayModes);
-    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, storedResolution.width, storedResolution.height);
-    resolution->value(shown.item);
-
-    // A clear bit leaves its button in the off state build_ui gave it.
-    if (launchFlags & kWindowedFlag) windowed->value(1);
-    if (launchFlags & kVSyncFlag) vsync->value(1);
-    if (launchFlags & kPostProcessFlag) post_process->value(1);
-
-    if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
+    readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); });
+    return values;
 }
 
-bool writePrefs() {
-    const StoredValues values = valuesOfWidgets();
-    if (dropDamagedStore(vrel::SDLGetPrefPath())) {
-        Fl_Preferences store = openStore();
-        store.set(kFpsKey, values.fps);
-        store.set(kResolutionKey, values.resolution.index);
-        store.set(kResolutionWidthKey, values.resolution.width);
-        store.set(kResolutionHeightKey, values.resolution.height);
-        store.set(kLaunchFlagsKey, values.launchFlags);
-        store.set(kRunLauncherKey, values.runLauncher);
-    }  // released: the toolkit writes the file now
-    if (storeHolds(values)) return true;
-    char place[kPathTextBytes];
-    storePlace(place);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, place);
+}  // namespace
+
+ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vector<SDL_DisplayMode>& modes) {
+    const int modeCount = static_cast<int>(modes.size());
+    if (!sizeStored(stored))
+        return {resolutionIndexToShow(stored.index, kItemsBeforeModes + modeCount + kEndMarker), false};
+    for (int i = 0; i < modeCount; ++i)
+        if (modes[i].w == stored.width && modes[i].h == stored.height) return {kItemsBeforeModes + i, false};
+    return {kAutoItem, true};
+}
+
+StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes) {
+    const SDL_DisplayMode* mode = modeOfResolutionItem(item, modes);
+    if (!mode) return {item, 0, 0};
+    return {item, mode->w, mode->h};
+}
+
+const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_DisplayMode>& modes) {
+    // Compared before the subtraction, which would overflow below the list.
+    if (item < kItemsBeforeModes || item - kItemsBeforeModes >= static_cast<int>(modes.size())) return nullptr;
+    return &modes[item - kItemsBeforeModes];
+}
+
+PlayerChoices readPrefs() {
+    const StoredValues values = storedValues();
+
+    const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
+    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
+    PlayerChoices choices = kDefaultChoices;
+    choices.fpsItem = values.fps;
+    choices.resolutionItem = shown.item;
+    choices.windowed = (values.launchFlags & kWindowedFlag) != 0;
+    choices.vsync = (values.launchFlags & kVSyncFlag) != 0;
+    choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
+    choices.showLauncher = launcherShownFor(values.runLauncher);
+    return choices;
+}
+
+bool writePrefs(const PlayerChoices& choices) {
+    const StoredValues values = storedValuesOf(choices);
+    const SettingsPlace place = settingsPlace();
+    if (!place.file.empty() &&
+        saveSettingsFile(
+            place.file, [&](Fl_Preferences& store) { writeStore(store, values); },
+            [&](Fl_Preferences& store) { return storeHolds(store, values); }))
+        return true;
+    char where[kPathTextBytes];
+    storePlace(where);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
     return false;
 }
 
@@ -170,13 +167,4 @@ void tellSettingsNotStored() {
     char place[kPathTextBytes];
     storePlace(place);
     showErrorBox(kNotStoredMessage, place);
-}
-
-void resetPrefs(Fl_Widget*, void*) {
-    fps->value(0);
-    resolution->value(0);
-    windowed->value(0);
-    vsync->value(1);
-    post_process->value(1);
-    launcher_enabled->value(1);
 }
