@@ -2,17 +2,9 @@
 
 #include "Messages.h"
 #include "SDLBoilerplate.h"
+#include "SettingsFile.h"
 
 #include <FL/Fl_Preferences.H>
-#include <FL/filename.H>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -26,74 +18,7 @@ bool sizeStored(const StoredResolution& stored) {
     return stored.width > 0 && stored.height > 0;
 }
 
-// ---- The file checks.
-
-// The launcher writes six short lines; a file far larger is not its own.
-constexpr off_t kMostBytes = 16 * 1024;
-constexpr int kPieceBytes = 1024;        // the reader takes lines in pieces of this size
-constexpr int kHeaderPieces = 3;         // and skips the first three, its header
-constexpr std::size_t kNameBytes = 128;  // its buffer for entry names and group paths
-
-// Follows the file as the toolkit's reader does: the current group, each
-// group's entries by name, and the index of the entry set last, which the
-// reader keeps once for all groups.
-class ReaderModel {
-public:
-    // False when the reader would fail on this piece.
-    bool take(const char* piece) {
-        if (piece[0] == '[') return enterGroup(std::string(piece + 1, std::strcspn(piece + 1, "]\n\r")));
-        if (piece[0] == '+') return std::strcspn(piece + 1, "\n\r") == 0 || !lastSetIsComment();
-        const std::string line(piece, std::strcspn(piece, "\n\r"));
-        if (line.empty()) return true;
-        if (line[0] == ';' || line[0] == '#') {
-            set(line, true);  // a comment: an entry without a value
-        } else {
-            const std::size_t colon = line.find(':');
-            set(colon == std::string::npos ? line : line.substr(0, std::min(colon, kNameBytes - 1)), false);
-        }
-        return true;
-    }
-
-private:
-    struct Group {
-        std::map<std::string, int> indexOf;
-        std::vector<bool> isComment;
-    };
-
-    // Only the root "." and paths below it ("./...") name a group of the tree.
-    bool enterGroup(const std::string& path) {
-        if (path.size() >= kNameBytes || (path != "." && path.compare(0, 2, "./") != 0)) return false;
-        group_ = &groups_[path];
-        return true;
-    }
-
-    // Setting a comment again changes nothing, not even the last index.
-    void set(const std::string& name, bool comment) {
-        const auto found = group_->indexOf.find(name);
-        if (found != group_->indexOf.end()) {
-            if (!comment) lastSet_ = found->second;
-            return;
-        }
-        lastSet_ = static_cast<int>(group_->isComment.size());
-        group_->indexOf.emplace(name, lastSet_);
-        group_->isComment.push_back(comment);
-    }
-
-    // A continuation appends to the value of the entry set last, read in the
-    // current group; a comment has none.
-    bool lastSetIsComment() const {
-        return lastSet_ >= 0 && lastSet_ < static_cast<int>(group_->isComment.size()) && group_->isComment[lastSet_];
-    }
-
-    std::map<std::string, Group> groups_;
-    Group* group_ = &groups_["."];
-    int lastSet_ = -1;
-};
-
 // ---- The store.
-
-constexpr char kVendor[] = "Wendleford";
-constexpr char kApplication[] = "launcher";
 
 constexpr char kFpsKey[] = "FPS";
 constexpr char kResolutionKey[] = "Resolution";
@@ -111,11 +36,6 @@ constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
 
-constexpr char kStoreFileFormat[] = "%s/%s.prefs";  // the toolkit's name for a store with a path
-// The toolkit's length for paths: a shorter buffer would cut the name under
-// a long folder and check another file while the toolkit reads this one.
-constexpr std::size_t kPathBytes = FL_PATH_MAX;
-
 struct StoredValues {
     int fps;
     StoredResolution resolution;
@@ -123,43 +43,11 @@ struct StoredValues {
     int runLauncher;
 };
 
-// Returned as a prvalue: a copied root store would be released twice.
-Fl_Preferences storeAt(const char* prefPath) {
-    if (prefPath) return Fl_Preferences(prefPath, kVendor, kApplication);
-    return Fl_Preferences(Fl_Preferences::USER, kVendor, kApplication);
-}
-
-Fl_Preferences openStore() {
-    return storeAt(vrel::SDLGetPrefPath());
-}
-
 // The store's place as messages name it.
 void storePlace(char (&place)[kPathTextBytes]) {
     const char* prefPath = vrel::SDLGetPrefPath();
     if (prefPath) tidyPath(prefPath, place);
     else SDL_strlcpy(place, kFallbackLocation, sizeof place);
-}
-
-void storeFile(const char* prefPath, char (&file)[kPathBytes]) {
-    SDL_memset(file, 0, sizeof file);
-    SDL_snprintf(file, sizeof file, kStoreFileFormat, prefPath, kApplication);
-}
-
-// The toolkit's reader must never see a file it would crash or hang on.
-// The user store's file is named by the toolkit alone, so it goes unchecked.
-// Fills `file` with the store's file name when there is one.
-bool storeDamaged(const char* prefPath, char (&file)[kPathBytes]) {
-    if (!prefPath) return false;
-    storeFile(prefPath, file);
-    return !settingsFileIsReadable(file);
-}
-
-// A damaged file is removed, so that Launch writes a whole new one.
-bool dropDamagedStore(const char* prefPath) {
-    char file[kPathBytes];
-    if (!storeDamaged(prefPath, file)) return true;
-    unlink(file);
-    return !storeDamaged(prefPath, file);
 }
 
 // The choices as the store keeps them; also the defaults of a missing entry.
@@ -172,10 +60,9 @@ StoredValues storedValuesOf(const PlayerChoices& choices) {
     };
 }
 
-StoredValues readStore() {
+StoredValues readStore(Fl_Preferences& store) {
     const StoredValues defaults = storedValuesOf(kDefaultChoices);
     StoredValues values = defaults;
-    Fl_Preferences store = openStore();
     store.get(kFpsKey, values.fps, defaults.fps);
     store.get(kResolutionKey, values.resolution.index, defaults.resolution.index);
     store.get(kResolutionWidthKey, values.resolution.width, defaults.resolution.width);
@@ -190,17 +77,38 @@ bool holds(Fl_Preferences& store, const char* key, int wanted) {
     return store.get(key, value, 0) && value == wanted;
 }
 
-// The toolkit writes when the store is released and drops a failure without
-// a word, so a fresh store reads the file back: every entry must be there
-// with the value just set.
-bool storeHolds(const StoredValues& wanted) {
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) return false;
-    Fl_Preferences store = storeAt(vrel::SDLGetPrefPath());
+void writeStore(Fl_Preferences& store, const StoredValues& values) {
+    store.set(kFpsKey, values.fps);
+    store.set(kResolutionKey, values.resolution.index);
+    store.set(kResolutionWidthKey, values.resolution.width);
+    store.set(kResolutionHeightKey, values.resolution.height);
+    store.set(kLaunchFlagsKey, values.launchFlags);
+    store.set(kRunLauncherKey, values.runLauncher);
+}
+
+// Every entry must be there with the value just set.
+bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
+}
+
+// The stored values; the defaults without a store, or with a damaged one.
+StoredValues storedValues() {
+    StoredValues values = storedValuesOf(kDefaultChoices);
+    const SettingsPlace place = settingsPlace();
+    // Read once per run, so the fallback is told once.
+    if (place.fallback) SDL_Log("%s", kFallbackNotice);
+    if (place.file.empty()) return values;
+    if (!settingsFileIsReadable(place.file.c_str())) {
+        char shown[kPathTextBytes];
+        tidyPath(place.file.c_str(), shown);
+        SDL_Log(kDamagedNotice, shown);
+        return values;
+    }
+    readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); });
+    return values;
 }
 
 }  // namespace
@@ -220,23 +128,6 @@ StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>
     return {item, mode->w, mode->h};
 }
 
-bool settingsFileIsReadable(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return true;
-    if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) return false;
-
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return true;
-    char piece[kPieceBytes];
-    for (int i = 0; i < kHeaderPieces; ++i)
-        if (!std::fgets(piece, sizeof piece, file)) break;
-    ReaderModel reader;
-    bool readable = true;
-    while (readable && std::fgets(piece, sizeof piece, file)) readable = reader.take(piece);
-    std::fclose(file);
-    return readable;
-}
-
 const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_DisplayMode>& modes) {
     // Compared before the subtraction, which would overflow below the list.
     if (item < kItemsBeforeModes || item - kItemsBeforeModes >= static_cast<int>(modes.size())) return nullptr;
@@ -244,17 +135,7 @@ const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_Disp
 }
 
 PlayerChoices readPrefs() {
-    // Read once per run, so the fallback is told once.
-    if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
-    StoredValues values = storedValuesOf(kDefaultChoices);
-    char file[kPathBytes];
-    if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
-        char shown[kPathTextBytes];
-        tidyPath(file, shown);
-        SDL_Log(kDamagedNotice, shown);
-    } else {
-        values = readStore();
-    }
+    const StoredValues values = storedValues();
 
     const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
     if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
@@ -270,19 +151,15 @@ PlayerChoices readPrefs() {
 
 bool writePrefs(const PlayerChoices& choices) {
     const StoredValues values = storedValuesOf(choices);
-    if (dropDamagedStore(vrel::SDLGetPrefPath())) {
-        Fl_Preferences store = openStore();
-        store.set(kFpsKey, values.fps);
-        store.set(kResolutionKey, values.resolution.index);
-        store.set(kResolutionWidthKey, values.resolution.width);
-        store.set(kResolutionHeightKey, values.resolution.height);
-        store.set(kLaunchFlagsKey, values.launchFlags);
-        store.set(kRunLauncherKey, values.runLauncher);
-    }  // released: the toolkit writes the file now
-    if (storeHolds(values)) return true;
-    char place[kPathTextBytes];
-    storePlace(place);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, place);
+    const SettingsPlace place = settingsPlace();
+    if (!place.file.empty() &&
+        saveSettingsFile(
+            place.file, [&](Fl_Preferences& store) { writeStore(store, values); },
+            [&](Fl_Preferences& store) { return storeHolds(store, values); }))
+        return true;
+    char where[kPathTextBytes];
+    storePlace(where);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The player's choices and their per-user store: the one table of defaults,
-// reading and writing the store (with the checks that keep the toolkit's
-// reader off a file it would crash or hang on), and the Resolution choice as
+// reading and writing the store's entries (SettingsFile keeps its file:
+// where it lies, the checks that keep the toolkit's reader off a file it
+// would crash or hang on, the save made whole), and the Resolution choice as
 // the store keeps it. Free of the window: the window puts a PlayerChoices
 // into its widgets and takes one out of them.
 #pragma once
@@ -59,10 +60,11 @@ ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vect
 // What Launch stores for `item` of this start's list.
 StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes);
 
-// A stored Resolution index at or past the choice's size() (which counts the
-// end marker) no longer names an item of this start's list: "Auto" instead.
+// A stored Resolution index that names no item of this start's list shows
+// "Auto" instead. `menuSize` is the choice's size(), which counts the end
+// marker: the last item is size() - 2, and size() - 1 is the marker.
 constexpr int resolutionIndexToShow(int stored, int menuSize) {
-    return stored >= menuSize ? 0 : stored;
+    return stored >= menuSize - 1 ? 0 : stored;
 }
 
 constexpr int kWindowedFlag = 1;
@@ -80,13 +82,3 @@ constexpr int kDefaultLaunchFlags =
 constexpr bool launcherShownFor(int runLauncher) {
     return runLauncher == 1;
 }
-
-// Whether the toolkit's preferences reader can be handed the settings file.
-// FLTK 1.3's reader trusts its input: a group line outside its tree or a
-// continuation of a comment line makes it follow a null pointer, a group path
-// of 128 characters or more overruns its name buffer, a pipe or a device
-// never ends, and its cost grows with the square of the entries. False when
-// the reader would crash, hang or crawl on the file at `path`. A missing or
-// unreadable file, or a directory, is harmless: the toolkit reads nothing
-// from it.
-bool settingsFileIsReadable(const char* path);

@@ -3,10 +3,15 @@
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
+#include "SettingsFile.h"
 #include "SingleInstance.h"
+#include "UserDirs.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Preferences.H>
+#include <FL/filename.H>
 
 #if !defined(__APPLE__)
 #include <FL/x.H>
@@ -14,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +38,72 @@ Fl_Double_Window* buildWindow(bool showSwitch) {
     applyShowOverride(showSwitch);
     return window;
 }
+
+// ---- The toolkit's option stores.
+
+constexpr char kOptionsVendor[] = "fltk.org";
+constexpr char kOptionsApplication[] = "fltk";
+constexpr char kGroup[] = "options";
+#if defined(__APPLE__)
+constexpr char kSystemFolder[] = "/Library/Preferences/fltk.org";
+constexpr char kBelowHome[] = "/Library/Preferences/fltk.org";
+#else
+constexpr char kSystemFolder[] = "/etc/fltk/fltk.org";
+constexpr char kBelowHome[] = "/.fltk/fltk.org";
+#endif
+constexpr char kOptionsFileName[] = "/fltk.prefs";
+constexpr char kOptionsDamagedNotice[] = "The toolkit's option store [%s] is damaged; its defaults apply";
+constexpr int kUnset = -1;  // the user's store leaves the option to the system's
+
+// The toolkit's own keys and defaults.
+struct OptionRow {
+    Fl::Fl_Option option;
+    const char* key;
+    int systemDefault;
+};
+constexpr OptionRow kOptions[] = {
+    {Fl::OPTION_ARROW_FOCUS, "ArrowFocus", 0},
+    {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus", 1},
+    {Fl::OPTION_DND_TEXT, "DNDText", 1},
+    {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", 1},
+    {Fl::OPTION_FNFC_USES_GTK, "FNFCUsesGTK", 1},
+};
+constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
+
+// The toolkit's flag that says its stores were read is private. The names in
+// an explicit instantiation are the one place where the language sets access
+// aside, so the flag's address is taken there.
+template <unsigned char* Flag>
+struct OptionsReadFlag {
+    friend unsigned char* optionsReadFlag() { return Flag; }
+};
+unsigned char* optionsReadFlag();
+template struct OptionsReadFlag<&Fl::options_read_>;
+
+// The group's values into `values`, where the store has them. The group is
+// opened by its index: opening it by name would mark the store as changed.
+void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) {
+    if (file.empty()) return;
+    if (!settingsFileIsReadable(file.c_str())) {
+        char shown[kPathTextBytes];
+        tidyPath(file.c_str(), shown);
+        SDL_Log(kOptionsDamagedNotice, shown);
+        return;
+    }
+    const std::string folder = file.substr(0, file.size() - (sizeof kOptionsFileName - 1));
+    Fl_Preferences store(folder.c_str(), kOptionsVendor, kOptionsApplication);
+    for (int group = 0; group < store.groups(); ++group) {
+        if (std::strcmp(store.group(group), kGroup) != 0) continue;
+        Fl_Preferences options(store, group);
+        for (int i = 0; i < kOptionCount; ++i) {
+            int value = kUnset;
+            options.get(kOptions[i].key, value, user ? kUnset : values[i]);
+            if (value >= 0 || !user) values[i] = value;
+        }
+    }
+}
+
+// ---- The run.
 
 int runWithLoop(Fl_Double_Window* window) {
     if (!launcher_enabled->value()) {
@@ -62,6 +134,7 @@ bool openDisplay() {
 }
 
 int runLauncher(bool showSwitch) {
+    readToolkitOptions();  // before any widget asks the toolkit for one
     if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
     Fl_Double_Window* window = buildWindow(showSwitch);
     if (!window) return EXIT_SUCCESS;
@@ -69,4 +142,24 @@ int runLauncher(bool showSwitch) {
     const int status = runWithLoop(window);
     removeEventLoop();
     return status;
+}
+
+ToolkitOptionFiles toolkitOptionFilesFor(const std::string& home) {
+    ToolkitOptionFiles files{std::string(kSystemFolder) + kOptionsFileName, ""};
+    if (home.empty()) return files;
+    std::string user = home;
+    while (user.size() > 1 && user.back() == '/') user.pop_back();
+    user = (user == "/" ? "" : user) + kBelowHome + kOptionsFileName;
+    if (user.size() < FL_PATH_MAX) files.user = user;
+    return files;
+}
+
+void readToolkitOptions() {
+    int values[kOptionCount];
+    for (int i = 0; i < kOptionCount; ++i) values[i] = kOptions[i].systemDefault;
+    const ToolkitOptionFiles files = toolkitOptionFilesFor(vrel::UserHome());
+    readGroup(files.system, values, false);
+    readGroup(files.user, values, true);
+    *optionsReadFlag() = 1;  // first: setting an option would otherwise read the stores
+    for (int i = 0; i < kOptionCount; ++i) Fl::option(kOptions[i].option, values[i] != 0);
 }

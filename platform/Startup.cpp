@@ -1,5 +1,6 @@
 // Bringing the layer up and down, and the preference directory it keeps.
 #include "SDLBoilerplate.h"
+#include "UserDirs.h"
 
 #include <unistd.h>
 
@@ -74,11 +75,13 @@ void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     if (SDL_Init(flags) == -1) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL failed to Init due to: %s", SDL_GetError());
     reportMissingDisplay();
     keepFullscreenOnMultipleDisplays();
-    enterBaseDirectory();
+    // Before the move into the base directory, so no relative path could ever
+    // land in the bundle.
     if (organisation && application) {
         SDL_free(g_prefPath);  // a second start-up replaces the first one's
-        g_prefPath = SDL_GetPrefPath(organisation, application);
+        g_prefPath = SDLMakePrefPath(organisation, application);
     }
+    enterBaseDirectory();
     EnumerateDisplayModes(0);
 }
 

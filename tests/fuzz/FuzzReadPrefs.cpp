@@ -1,7 +1,8 @@
-// Any bytes as launcher.prefs: readPrefs must leave every widget in a state
-// it can have (FPS -1..4, Resolution -1..its last item, check buttons 0 or
-// 1), and what Launch then stores must read back as the same widget states
-// at the next start.
+// Any bytes as launcher.prefs, in the preference directory and again in the
+// toolkit's user store that serves without one: readPrefs must leave every
+// widget in a state it can have (FPS -1..4, Resolution -1..its last item,
+// check buttons 0 or 1), and what Launch then stores must read back as the
+// same widget states at the next start.
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
@@ -38,19 +39,26 @@ void removeRunDirectory() {
     std::filesystem::remove_all(runDirectory(), ignored);
 }
 
-const std::string& prefsFile() {
-    static const std::string file = [] {
+struct StoreFiles {
+    std::string prefPath;  // the layer's preference directory, with its slash
+    std::string main;      // launcher.prefs there
+    std::string fallback;  // the toolkit's user store under HOME
+};
+
+const StoreFiles& storeFiles() {
+    static const StoreFiles files = [] {
         const char* tmp = std::getenv("TMPDIR");
         const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp ? tmp : "/tmp";
         std::string& dir = runDirectory();
         dir = base + "/orvex-fuzz-prefs-XXXXXX";
         check(mkdtemp(dir.data()) != nullptr);
         std::atexit(removeRunDirectory);
-        vrel::g_prefPath = SDL_strdup((dir + "/").c_str());
+        setenv("HOME", dir.c_str(), 1);
+        std::filesystem::create_directories(dir + "/.fltk/Wendleford");
         SDL_LogSetOutputFunction(quiet, nullptr);  // refusals are expected here, and frequent
-        return dir + "/launcher.prefs";
+        return StoreFiles{dir + "/", dir + "/launcher.prefs", dir + "/.fltk/Wendleford/launcher.prefs"};
     }();
-    return file;
+    return files;
 }
 
 // build_ui would need a display (its hotspot asks the X server for the
@@ -110,17 +118,28 @@ States startOnce(bool launch) {
     return states;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& file = prefsFile();
+void writeInput(const std::string& file, const uint8_t* data, size_t size) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     check(out != nullptr);
     if (size > 0) check(std::fwrite(data, 1, size, out) == size);
     std::fclose(out);
+}
 
+// Two starts over `file`, the store the layer's preference path leads to.
+void startTwiceOver(const std::string& file, const char* prefPath, const uint8_t* data, size_t size) {
+    SDL_free(vrel::g_prefPath);
+    vrel::g_prefPath = prefPath ? SDL_strdup(prefPath) : nullptr;
+    writeInput(file, data, size);
     const States first = startOnce(true);
     const States second = startOnce(false);
     check(first == second);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const StoreFiles& files = storeFiles();
+    startTwiceOver(files.main, files.prefPath.c_str(), data, size);
+    startTwiceOver(files.fallback, nullptr, data, size);
     return 0;
 }

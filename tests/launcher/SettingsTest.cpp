@@ -8,10 +8,14 @@
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 
 #include <FL/Fl.H>
+#include <FL/filename.H>
+#include <sys/stat.h>
 
 #include <climits>
+#include <functional>
 #include <cstdlib>
 
 namespace launchertest {
@@ -283,6 +287,104 @@ TEST_F(SettingsStore, TheChosenSizeFollowsTheDisplay) {
         EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << " in " << text;
 }
 
+// What Launch leaves where the store's file lies, for what was there before.
+TEST_F(SettingsStore, SaveTable) {
+    const fs::path elsewhere = dir_.path() / "dotfiles" / "launcher.prefs";
+    const fs::path leftSave = dir_.path() / ".launcher.prefs-Ab12Cd";
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> check;
+    };
+    const Row rows[] = {
+        {"an entry of another program is kept",
+         [&] { writeText(prefsPath(), prefsFile({"FPS:2", "Other:kept"})); },
+         [&] { EXPECT_NE(readText(prefsPath()).find("\nOther:kept\n"), std::string::npos) << readText(prefsPath()); }},
+        {"the file's mode is kept",
+         [&] {
+             writeText(prefsPath(), prefsFile({"FPS:2"}));
+             fs::permissions(prefsPath(), fs::perms::owner_read | fs::perms::owner_write);
+         },
+         [&] {
+             EXPECT_EQ(fs::status(prefsPath()).permissions() & fs::perms::all,
+                       fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"a link to a sound file stays a link; its target is saved",
+         [&] {
+             writeText(elsewhere, prefsFile({"FPS:2"}));
+             fs::create_symlink(elsewhere, prefsPath());
+         },
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(prefsPath()));
+             EXPECT_NE(readText(elsewhere).find("\nFPS:4\n"), std::string::npos) << readText(elsewhere);
+             EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator()), 1)
+                 << "nothing left beside the target";
+         }},
+        {"a link to a device is replaced by a file",
+         [&] { fs::create_symlink("/dev/zero", prefsPath()); },
+         [&] { EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefsPath()))); }},
+        {"a save cut short left its folder: cleared",
+         [&] {
+             writeText(leftSave / "launcher.prefs", prefsFile({"FPS:1"}));
+             writeText(prefsPath(), prefsFile({"FPS:2"}));
+         },
+         [&] { EXPECT_FALSE(fs::exists(leftSave)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const fs::path& entry : {prefsPath(), elsewhere.parent_path(), leftSave}) fs::remove_all(entry);
+        row.before();
+        rebuildWindow();
+        setWidgets({4, 0, false, true, true, true});
+
+        EXPECT_TRUE(writePrefs(choicesFromWidgets()));
+
+        row.check();
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            EXPECT_TRUE(entry.path() == prefsPath() || entry.path().filename() == "dotfiles")
+                << entry.path() << " left beside the file";
+        rebuildWindow();
+        finalize_ui();
+        EXPECT_EQ(fps->value(), 4) << "the next start reads what Launch stored";
+    }
+}
+
+TEST(SettingsRules, StorePlace) {
+    // The longest name the toolkit is handed is the file's inside a save's
+    // folder: 38 characters past the store's folder, within FL_PATH_MAX bytes.
+    const std::string longest = "/" + std::string(FL_PATH_MAX - 40, 'e');  // 2,009 characters
+    const std::string deep = longest + "e";
+    struct Row {
+        const char* name;
+        const char* prefPath;
+        std::string home;
+        std::string file;
+        bool fallback;
+    };
+    const Row rows[] = {
+        {"the preference directory, as SDL gives it", "/d/Orvex/launcher/", "/home/ann", "/d/Orvex/launcher/launcher.prefs",
+         false},
+        {"without its slash", "/d/Orvex/launcher", "", "/d/Orvex/launcher/launcher.prefs", false},
+        {"none: the toolkit's user store under the home", nullptr, "/home/ann",
+         "/home/ann/.fltk/Wendleford/launcher.prefs", true},
+        {"a home with a trailing slash", nullptr, "/home/ann/", "/home/ann/.fltk/Wendleford/launcher.prefs", true},
+        {"the root as home", nullptr, "/", "/.fltk/Wendleford/launcher.prefs", true},
+        {"no home: no store, never the system-wide one", nullptr, "", "", true},
+        {"a preference directory too long for the toolkit", deep.c_str(), "/home/ann", "", false},
+        {"the longest preference directory the toolkit reaches", longest.c_str(), "", longest + "/launcher.prefs",
+         false},
+        {"a home too long for the toolkit", nullptr, deep.substr(0, deep.size() - 17), "", true},
+        {"the longest home", nullptr, longest.substr(0, longest.size() - 17),
+         longest.substr(0, longest.size() - 17) + "/.fltk/Wendleford/launcher.prefs", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SettingsPlace place = settingsPlaceFor(row.prefPath, row.home);
+        EXPECT_EQ(place.file, row.file);
+        EXPECT_EQ(place.fallback, row.fallback);
+    }
+}
+
 // A folder below a plain file can never be made, not even by root.
 TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
     writeText(dir_.path() / "plain-file", "not a folder");
@@ -351,7 +453,7 @@ TEST(SettingsRules, ResolutionIndexAndFlags) {
     struct IndexRow {
         int stored, menuSize, shown;
     };
-    const IndexRow indexRows[] = {{0, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 4}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
+    const IndexRow indexRows[] = {{0, 2, 0}, {1, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 0}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
     for (const IndexRow& row : indexRows)
         EXPECT_EQ(resolutionIndexToShow(row.stored, row.menuSize), row.shown) << row.stored << " of size " << row.menuSize;
 

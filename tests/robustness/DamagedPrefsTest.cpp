@@ -31,6 +31,9 @@ using orvextest::LogCapture;
 
 constexpr char kNotStoredFormat[] = "Could not store the launcher settings in [%s]";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
+constexpr std::size_t kShownPathBytes = 260;  // a path in a message is cut to this
+constexpr char kDamagedStart[] = "The launcher settings file [";
+constexpr char kDamagedEnd[] = "] is damaged; the defaults are shown";
 
 std::string contentsOf(const fs::path& file) {
     std::error_code error;
@@ -79,9 +82,7 @@ protected:
         std::string root = (fs::temp_directory_path() / (std::string("orvex-damaged-") + GetParam().id + "-XXXXXX")).string();
         ASSERT_NE(mkdtemp(root.data()), nullptr) << root;
         root_ = root;
-        place_ = PrefsPlace{root_ / "data", root_ / "home"};
-        fs::create_directories(place_.dataHome);
-        fs::create_directories(place_.home);
+        place_ = placeFor(GetParam(), root_ / "data", root_ / "home");
         savedHome_ = std::getenv("HOME");
         if (const char* dataHome = std::getenv("XDG_DATA_HOME")) savedDataHome_ = dataHome;
         setenv("XDG_DATA_HOME", place_.dataHome.c_str(), 1);
@@ -117,6 +118,7 @@ protected:
         const char* prefPath = vrel::SDLGetPrefPath();
         std::string shown = prefPath ? fs::path(prefPath).lexically_normal().string() : kFallbackLocation;
         if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+        shown = shown.substr(0, kShownPathBytes - 1);
         char line[512];
         SDL_snprintf(line, sizeof line, kNotStoredFormat, shown.c_str());
         return line;
@@ -131,6 +133,14 @@ protected:
 };
 
 constexpr char kResolutionNoticeStart[] = "The stored resolution [";
+
+int damagedNotices(const std::vector<orvextest::LogLine>& lines) {
+    const std::string end = kDamagedEnd;
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const orvextest::LogLine& line) {
+        return line.text.rfind(kDamagedStart, 0) == 0 && line.text.size() >= end.size() &&
+               line.text.compare(line.text.size() - end.size(), end.size(), end) == 0;
+    }));
+}
 
 std::vector<std::string> resolutionNotices(const std::vector<orvextest::LogLine>& lines) {
     std::vector<std::string> notices;
@@ -158,6 +168,7 @@ TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     EXPECT_EQ(shown.postProcess, row.widgets.postProcess) << "Post Process";
     EXPECT_EQ(shown.launcherShown, row.widgets.launcherShown) << "Show Launcher on Startup";
     EXPECT_EQ(resolutionNotices(readLines_), row.notice ? std::vector<std::string>{row.notice} : std::vector<std::string>{});
+    EXPECT_EQ(damagedNotices(readLines_), row.damaged ? 1 : 0) << "the damaged-file line";
     for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled})
         EXPECT_TRUE(button->value() == 0 || button->value() == 1) << button->label();
 

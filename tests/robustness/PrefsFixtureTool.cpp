@@ -36,6 +36,8 @@ int make(const PrefsFixture& row, const PrefsPlace& place) {
     print("description", row.description);
     print("skip", skipReason(row));
     if (!skipReason(row).empty()) return 0;
+    print("data_home", place.dataHome.string());
+    print("home", place.home.string());
     row.make(place);
 
     std::string entries;
@@ -47,6 +49,7 @@ int make(const PrefsFixture& row, const PrefsPlace& place) {
           (row.store == StoreOutcome::StoredInFallback ? place.fallbackFile() : place.file()).string());
     print("entries", entries);
     print("notice", row.notice ? row.notice : "");
+    print("damaged", row.damaged ? "1" : "0");
     return 0;
 }
 
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], "make") == 0) {
         for (const PrefsFixture& row : prefsFixtures())
-            if (std::strcmp(row.id, argv[2]) == 0) return make(row, PrefsPlace{argv[3], argv[4]});
+            if (std::strcmp(row.id, argv[2]) == 0) return make(row, placeFor(row, argv[3], argv[4]));
         std::fprintf(stderr, "prefs_fixture: no row %s\n", argv[2]);
         return 2;
     }

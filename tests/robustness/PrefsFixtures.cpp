@@ -45,6 +45,24 @@ void makeRegularFile(const fs::path& path) {
     writeBytes(path, "not a folder\n");
 }
 
+// SDL's preference directory cannot be made: the launcher falls back to the
+// toolkit's user store under the home.
+void noPrefDir(const PrefsPlace& place) {
+    makeRegularFile(place.dataHome / "Orvex");
+}
+
+void fallbackBytes(const PrefsPlace& place, const std::string& bytes) {
+    noPrefDir(place);
+    writeBytes(place.fallbackFile(), bytes);
+}
+
+// Ten folders of 200 characters: 2,010 characters below `base`.
+fs::path deepBelow(const fs::path& base) {
+    fs::path deep = base;
+    for (char name = 'a'; name < 'a' + 10; ++name) deep /= std::string(200, name);
+    return deep;
+}
+
 constexpr WidgetStates kDefaults{0, 0, false, true, true, true};
 constexpr WidgetStates kModeShown{0, 1, false, true, true, true};  // the one mode, 1024x768
 constexpr char kDefaultArguments[] = "-no_launcher";
@@ -139,13 +157,13 @@ const std::vector<PrefsFixture> kFixtures = {
      kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
     {"foreign_group", "a group line [other] that names no group of the toolkit's tree",
      [](const PrefsPlace& p) { entries(p, "FPS:2\n[other]\nFPS:4\nLaunchFlags:1\n"); }, kDefaults,
-     kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"comment_continued", "a comment line followed by a continuation line",
      [](const PrefsPlace& p) { entries(p, "; a note\n+more of it\nFPS:2\n"); }, kDefaults, kDefaultArguments,
-     StoreOutcome::Stored, false},
+     StoreOutcome::Stored, false, nullptr, true},
     {"long_group_name", "a group name of 300 characters",
      [](const PrefsPlace& p) { entries(p, ("FPS:2\n[./" + std::string(300, 'g') + "]\nFPS:4\n").c_str()); },
-     kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"long_line", "a line of 3000 characters between the keys",
      [](const PrefsPlace& p) { entries(p, ("FPS:2\n" + std::string(3000, 'x') + "\nLaunchFlags:1\n").c_str()); },
      {2, 0, true, false, false, true}, "-no_launcher -windowed -no_vsync -no_post -30fps", StoreOutcome::Stored,
@@ -154,21 +172,21 @@ const std::vector<PrefsFixture> kFixtures = {
      [](const PrefsPlace& p) {
          entries(p, ("FPS:2\n" + std::string(std::size_t{1} << 20, 'x') + "\nLaunchFlags:1\n").c_str());
      },
-     kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"megabytes", "4 MiB of distinct keys", [](const PrefsPlace& p) { writeBytes(p.file(), manyKeys(4u << 20)); },
-     kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"fifo", "a named pipe in place of the file",
      [](const PrefsPlace& p) {
          fs::create_directories(p.prefDir());
          mkfifo(p.file().c_str(), 0600);
      },
-     kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"endless", "a link to /dev/zero, which never ends",
      [](const PrefsPlace& p) {
          fs::create_directories(p.prefDir());
          fs::create_symlink("/dev/zero", p.file());
      },
-     kDefaults, kDefaultArguments, StoreOutcome::Stored, false},
+     kDefaults, kDefaultArguments, StoreOutcome::Stored, false, nullptr, true},
     {"directory", "a directory in place of the file",
      [](const PrefsPlace& p) { fs::create_directories(p.file() / "inner"); }, kDefaults, kDefaultArguments,
      StoreOutcome::NotStored, false},
@@ -202,8 +220,31 @@ const std::vector<PrefsFixture> kFixtures = {
      [](const PrefsPlace& p) { makeRegularFile(p.prefDir()); }, kDefaults, kDefaultArguments,
      StoreOutcome::NotStored, false},
     {"no_pref_dir", "SDL cannot make a preference directory: the toolkit's user store",
-     [](const PrefsPlace& p) { makeRegularFile(p.dataHome / "Orvex"); }, kDefaults, kDefaultArguments,
+     [](const PrefsPlace& p) { noPrefDir(p); }, kDefaults, kDefaultArguments,
      StoreOutcome::StoredInFallback, false},
+    {"fallback_entries", "no preference directory: the toolkit's user store is read",
+     [](const PrefsPlace& p) { fallbackBytes(p, rootEntries("FPS:2\nLaunchFlags:1\nRunLauncher:1\n")); },
+     {2, 0, true, false, false, true}, "-no_launcher -windowed -no_vsync -no_post -30fps",
+     StoreOutcome::StoredInFallback, false},
+    {"fallback_fifo", "no preference directory, and a named pipe in place of the toolkit's user store",
+     [](const PrefsPlace& p) {
+         noPrefDir(p);
+         fs::create_directories(p.fallbackFile().parent_path());
+         mkfifo(p.fallbackFile().c_str(), 0600);
+     },
+     kDefaults, kDefaultArguments, StoreOutcome::StoredInFallback, false, nullptr, true},
+    {"fallback_comment_continued", "no preference directory, and a comment continued in the toolkit's user store",
+     [](const PrefsPlace& p) { fallbackBytes(p, rootEntries("; a note\n+more of it\nFPS:2\n")); }, kDefaults,
+     kDefaultArguments, StoreOutcome::StoredInFallback, false, nullptr, true},
+    {"fallback_foreign_group", "no preference directory, and a group outside the tree in the toolkit's user store",
+     [](const PrefsPlace& p) { fallbackBytes(p, rootEntries("FPS:2\n[other]\nFPS:4\n")); }, kDefaults,
+     kDefaultArguments, StoreOutcome::StoredInFallback, false, nullptr, true},
+    {"long_data_home", "an XDG_DATA_HOME of 2,000 characters: too long for the toolkit, nothing stored",
+     [](const PrefsPlace&) {}, kDefaults, kDefaultArguments, StoreOutcome::NotStored, false, nullptr, false,
+     LongPath::DataHome},
+    {"long_home_fallback", "no preference directory and a HOME of 2,000 characters",
+     [](const PrefsPlace& p) { noPrefDir(p); }, kDefaults, kDefaultArguments, StoreOutcome::NotStored, false,
+     nullptr, false, LongPath::Home},
     {"no_store_at_all", "no preference directory, and the toolkit's user store under a file",
      [](const PrefsPlace& p) {
          makeRegularFile(p.dataHome / "Orvex");
@@ -216,6 +257,15 @@ const std::vector<PrefsFixture> kFixtures = {
 
 const std::vector<PrefsFixture>& prefsFixtures() {
     return kFixtures;
+}
+
+PrefsPlace placeFor(const PrefsFixture& fixture, const fs::path& dataHome, const fs::path& home) {
+    PrefsPlace place{dataHome, home};
+    if (fixture.longPath == LongPath::DataHome) place.dataHome = deepBelow(dataHome);
+    if (fixture.longPath == LongPath::Home) place.home = deepBelow(home);
+    fs::create_directories(place.dataHome);
+    fs::create_directories(place.home);
+    return place;
 }
 
 std::string skipReason(const PrefsFixture& fixture) {

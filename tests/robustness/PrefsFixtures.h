@@ -41,6 +41,15 @@ enum class StoreOutcome {
     Untouched,         // direct launch: nothing is written
 };
 
+// A row's folders may lie deeper than the test's own: far deeper than the
+// toolkit's paths reach (its buffer holds 2048 bytes), still within the
+// system's (4096).
+enum class LongPath {
+    None,
+    DataHome,  // XDG_DATA_HOME about 2,000 characters long
+    Home,      // HOME as long
+};
+
 struct PrefsFixture {
     const char* id;  // one word, for the script
     const char* description;
@@ -50,9 +59,14 @@ struct PrefsFixture {
     StoreOutcome store;
     bool needsNonRoot;             // rests on file permissions, which do not bind root
     const char* notice = nullptr;  // the one line reading the store logs about the Resolution, if any
+    bool damaged = false;          // reading logs once that the store file is damaged, and reads nothing
+    LongPath longPath = LongPath::None;
 };
 
 const std::vector<PrefsFixture>& prefsFixtures();
+
+// The row's place under the test's own folders `dataHome` and `home`.
+PrefsPlace placeFor(const PrefsFixture& fixture, const fs::path& dataHome, const fs::path& home);
 
 // Why a row cannot mean anything for this process, or "" when it can.
 std::string skipReason(const PrefsFixture& fixture);

@@ -23,6 +23,7 @@ for id in ${ROBUST_PREFS_ROWS:-$("$ROBUST_FIXTURE_TOOL" list)}; do
         continue
     fi
     e2e_log "case: $id ($fixture_description)"
+    export XDG_DATA_HOME=$fixture_data_home HOME=$fixture_home
     rows=$((rows + 1))
     [ "$fixture_store" != untouched ] || robust_snapshot "$fixture_store_file" "$E2E_TMP/$id.before"
 
@@ -44,6 +45,9 @@ for id in ${ROBUST_PREFS_ROWS:-$("$ROBUST_FIXTURE_TOOL" list)}; do
     else
         robust_expect_no_output "[$id]" "$ROBUST_SIZE_GONE"
     fi
+
+    e2e_expect_eq "[$id] damaged-file lines" "$fixture_damaged" \
+        "$(grep -cF -- "$ROBUST_DAMAGED_END" "$E2E_LAUNCHER_LOG" || true)"
 
     case $fixture_store in
         stored)

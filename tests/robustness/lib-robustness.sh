@@ -4,6 +4,7 @@
 ROBUST_FIXTURE_TOOL=${ORVEX_PREFS_FIXTURE:-}
 ROBUST_NOT_STORED="Could not store the launcher settings in ["
 ROBUST_SIZE_GONE="The stored resolution ["
+ROBUST_DAMAGED_END="] is damaged; the defaults are shown"
 
 # A fresh user as e2e_new_user makes one, with a home of its own too, since
 # the toolkit's user store lives there.
