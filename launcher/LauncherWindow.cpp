@@ -295,42 +295,49 @@ int widestItem(const Fl_Choice& choice) {
     return widest;
 }
 
-int labelTextWidth(const Fl_Widget& widget) {
-    int width = 0, height = 0;
-    widget.measure_label(width, height);
-    return width;
+// The widths of a widget's texts, measured once: the toolkit asks the font
+// for each, which costs more than all the arithmetic below.
+struct LabelTexts {
+    int label = 0;
+    int widestItem = 0;  // a choice's
+};
+
+LabelTexts measureTexts(const Fl_Widget& widget) {
+    LabelTexts texts;
+    int height = 0;
+    widget.measure_label(texts.label, height);
+    if (const auto* choice = dynamic_cast<const Fl_Choice*>(&widget)) texts.widestItem = widestItem(*choice);
+    return texts;
 }
 
 // Whether `widget`'s label shows whole when the widget is `width` wide.
-bool labelFits(const Fl_Widget& widget, int width) {
-    const int text = labelTextWidth(widget);
+bool labelFits(const Fl_Widget& widget, const LabelTexts& texts, int width) {
     const int frame = 2 * Fl::box_dx(widget.box());
-    if (const auto* choice = dynamic_cast<const Fl_Choice*>(&widget)) {
+    if (dynamic_cast<const Fl_Choice*>(&widget)) {
         const int arrow = SDL_min(kChoiceArrowMost, widget.h() - 2 * Fl::box_dy(FL_DOWN_BOX));
         const int itemRoom = width - arrow - 2 * Fl::box_dx(FL_DOWN_BOX) - kItemInset - kLabelGap;
-        return widestItem(*choice) <= itemRoom && text <= width;  // the label stands above, right-aligned
+        return texts.widestItem <= itemRoom && texts.label <= width;  // the label stands above, right-aligned
     }
     if (dynamic_cast<const Fl_Light_Button*>(&widget)) {
         const int box = widget.labelsize();  // the check box, as large as the label
-        return text <= width - box - 2 * (Fl::box_dx(widget.box()) + 2) - kLabelGap;
+        return texts.label <= width - box - 2 * (Fl::box_dx(widget.box()) + 2) - kLabelGap;
     }
     if (dynamic_cast<const Fl_Return_Button*>(&widget)) {
         // The label is centred in all but the arrow, which takes up to a third.
         const int arrow = SDL_min(widget.h(), width / 3);
-        return text <= width - arrow - 4 * kLabelGap;
+        return texts.label <= width - arrow - 4 * kLabelGap;
     }
-    if (dynamic_cast<const Fl_Button*>(&widget)) return text <= width - frame - 2 * kLabelGap;
+    if (dynamic_cast<const Fl_Button*>(&widget)) return texts.label <= width - frame - 2 * kLabelGap;
     return true;  // groups and the like: no label of theirs to fit
 }
 
 }  // namespace
 
 int labelFitWidth(const Fl_Widget& widget) {
-    const auto* choice = dynamic_cast<const Fl_Choice*>(&widget);
-    const int enough = widget.w() + labelTextWidth(widget) + (choice ? widestItem(*choice) : 0) +
-                       widget.labelsize() + widget.h() + kMostChrome;
+    const LabelTexts texts = measureTexts(widget);
+    const int enough = widget.w() + texts.label + texts.widestItem + widget.labelsize() + widget.h() + kMostChrome;
     int width = widget.w();
-    while (!labelFits(widget, width) && width < enough) ++width;
+    while (!labelFits(widget, texts, width) && width < enough) ++width;
     return width;
 }
 
