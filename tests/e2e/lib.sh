@@ -178,28 +178,18 @@ e2e_start_xorg_dummy() {  # CONFIG
     _e2e_read_display "$dir/display.fd" "$_e2e_server_pid" "$dir/Xorg.log"
 }
 
-# Xorg's dummy driver with two displays side by side, as SDL counts them:
-# display 0 is DUMMY0, the primary, at 1920x1080 (sizes 1920x1080, 1280x720,
-# 1024x768); display 1 is DUMMY1 right of it at 1600x900 (1600x900, 1280x720,
-# 1024x768). The config gives both outputs the two small modes; each output's
-# own largest mode is added here.
+# Xorg's dummy driver with two displays side by side, as SDL counts them
+# (tests/support/two-displays.sh says which sizes each has).
+E2E_TWO_DISPLAYS=$E2E_DIR/../support/two-displays.sh
 E2E_DISPLAY0_SIZES="1920x1080 1280x720 1024x768"
 E2E_DISPLAY1_SIZES="1600x900 1280x720 1024x768"
 E2E_DISPLAY1_BOUNDS="1600x900+1920+0"
 e2e_start_xorg_two_displays() {
     e2e_start_xorg_dummy "$E2E_DIR/xorg-two-displays.conf"
-    xrandr --newmode 1920x1080 156.99 1920 2032 2240 2560 1080 1081 1084 1115 -hsync +vsync
-    xrandr --newmode 1600x900 107.91 1600 1688 1856 2112 900 901 904 929 -hsync +vsync
-    xrandr --addmode DUMMY0 1920x1080
-    xrandr --addmode DUMMY1 1600x900
-    xrandr --output DUMMY0 --primary --mode 1920x1080 --pos 0x0
-    e2e_plug_display1
+    "$E2E_TWO_DISPLAYS" setup
 }
-
-# Unplugging takes the output's CRTC away, so SDL drops the display; plugging
-# gives it back at its place.
-e2e_unplug_display1() { xrandr --output DUMMY1 --off; }
-e2e_plug_display1() { xrandr --output DUMMY1 --mode 1600x900 --pos 1920x0; }
+e2e_unplug_display1() { "$E2E_TWO_DISPLAYS" unplug; }
+e2e_plug_display1() { "$E2E_TWO_DISPLAYS" plug; }
 
 # The mode OUTPUT shows now with its place, e.g. 1600x900+1920+0; empty when off.
 e2e_output_geometry() {  # OUTPUT
