@@ -8,6 +8,11 @@
 
 #include <FL/Fl.H>
 
+#if !defined(__APPLE__)
+#include <FL/x.H>
+#include <X11/extensions/Xinerama.h>
+#endif
+
 #include <cmath>
 
 Fl_Choice* display_choice = nullptr;
@@ -37,6 +42,40 @@ std::vector<std::string> shownNames;
 std::vector<std::string> itemTexts;
 std::vector<Fl_Menu_Item> items;
 bool displaysChanged = false;
+
+struct ScreenArea {
+    int x, y, w, h;
+    bool operator==(const ScreenArea& other) const {
+        return x == other.x && y == other.y && w == other.w && h == other.h;
+    }
+};
+std::vector<ScreenArea> lastScreens;
+
+// SDL 2.26 drops a display on X11 only when its output is disconnected: one
+// switched off (its CRTC taken away, as a desktop's display settings do)
+// stays in SDL's list, and a game asked for it would not find it. The X
+// server's list of screens shows that at once.
+std::vector<ScreenArea> desktopScreens() {
+    std::vector<ScreenArea> areas;
+#if !defined(__APPLE__)
+    if (!fl_display) return areas;
+    int count = 0;
+    XineramaScreenInfo* screens = XineramaQueryScreens(fl_display, &count);
+    for (int i = 0; screens && i < count; ++i)
+        areas.push_back(ScreenArea{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+    if (screens) XFree(screens);
+#endif
+    return areas;
+}
+
+// SDL lists the displays again only when its video starts again. The
+// launcher has no SDL window, so nothing else goes with it.
+void restartSdlVideo() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDL's video did not start again: %s", SDL_GetError());
+}
 
 int countOf(const std::vector<std::string>& names, const std::string& name) {
     int count = 0;
@@ -186,6 +225,7 @@ void chooseStoredDisplay(const StoredDisplay& stored) {
     if (shown.storedGone) SDL_Log(kStoredGoneNotice, stored.name.c_str());
     showChoice(names, shown.display);
     displaysChanged = false;
+    lastScreens = desktopScreens();
     if (shown.display != 0) fillResolutionFor(shown.display);
 }
 
@@ -217,6 +257,11 @@ void onDisplayEvent(const SDL_Event& event) {
 
 void followDisplayChanges() {
     if (Fl::grab()) return;
+    const std::vector<ScreenArea> screens = desktopScreens();
+    if (!(screens == lastScreens)) {
+        lastScreens = screens;
+        restartSdlVideo();
+    }
     const std::vector<std::string> names = connectedDisplayNames();
     if (!displaysChanged && names == shownNames) return;
     displaysChanged = false;

@@ -1,5 +1,6 @@
 #include "GameCommand.h"
 
+#include "DisplayChoice.h"
 #include "ErrorBox.h"
 #include "GameSpawn.h"
 #include "GameWords.h"
@@ -24,6 +25,7 @@ constexpr char kNoPostFlag[] = " -no_post";
 constexpr char kFpsFlagStart[] = " -";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kSizeFlagFormat[] = " -width %d -height %d";
+constexpr char kDisplayFlagFormat[] = " -display %d";
 
 constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
 constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
@@ -41,6 +43,13 @@ void appendSizeFlag(const SDL_DisplayMode& mode, char (&arguments)[kCommandBytes
     SDL_memset(sizeFlag, 0, sizeof sizeFlag);
     SDL_snprintf(sizeFlag, sizeof sizeFlag, kSizeFlagFormat, mode.w, mode.h);
     SDL_strlcat(arguments, sizeFlag, sizeof arguments);
+}
+
+void appendDisplayFlag(int display, char (&arguments)[kCommandBytes]) {
+    char displayFlag[kSizeFlagBytes];
+    SDL_memset(displayFlag, 0, sizeof displayFlag);
+    SDL_snprintf(displayFlag, sizeof displayFlag, kDisplayFlagFormat, display);
+    SDL_strlcat(arguments, displayFlag, sizeof arguments);
 }
 
 // Owns the real paths it resolves (realpath allocates them).
@@ -105,7 +114,7 @@ void reportRefusal(const LaunchPlace& place, int reason) {
 GameOptions gameOptionsFromWidgets() {
     return GameOptions{
         windowed->value() != 0, vsync->value() != 0, post_process->value() != 0,
-        fps->value(),           fps->text(),         resolution->value(),
+        fps->value(),           fps->text(),         resolution->value(), chosenDisplay(),
     };
 }
 
@@ -126,6 +135,7 @@ void formatGameCommand(const GameOptions& options, const std::vector<SDL_Display
     }
     const int item = options.resolutionIndex;
     if (item > 0 && static_cast<std::size_t>(item) <= modes.size()) appendSizeFlag(modes[item - 1], arguments);
+    if (options.display > 0) appendDisplayFlag(options.display, arguments);
 
     SDL_snprintf(command, sizeof command, kCommandFormat, kGameName, arguments);
 }

@@ -19,6 +19,7 @@ struct GameOptions {
     int fpsIndex;         // -1: no item selected
     const char* fpsText;  // the selected item's text; null when none
     int resolutionIndex;  // item i > 0 stands for display mode i - 1; -1: none
+    int display = 0;      // SDL's index; 0 adds no flag
 };
 
 GameOptions gameOptionsFromWidgets();

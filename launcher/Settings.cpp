@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "DisplayChoice.h"
 #include "ErrorBox.h"
 #include "LauncherWindow.h"
 #include "PathText.h"
@@ -22,6 +23,9 @@ constexpr char kResolutionWidthKey[] = "ResolutionWidth";
 constexpr char kResolutionHeightKey[] = "ResolutionHeight";
 constexpr char kLaunchFlagsKey[] = "LaunchFlags";
 constexpr char kRunLauncherKey[] = "RunLauncher";
+constexpr char kDisplayNameKey[] = "DisplayName";
+constexpr char kDisplayIndexKey[] = "DisplayIndex";
+constexpr int kDisplayNameBytes = 260;
 
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
@@ -42,6 +46,8 @@ struct StoredValues {
     StoredResolution resolution;
     int launchFlags;
     int runLauncher;
+    bool displayKept;  // only while the player has a display to choose
+    StoredDisplay display;
 };
 
 // Returned as a prvalue: a copied root store would be released twice.
@@ -89,12 +95,32 @@ StoredValues valuesOfWidgets() {
         storedResolutionOf(resolution->value(), vrel::g_displayModes),
         launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
         launcher_enabled->value() ? 1 : 0,
+        displayChoiceShown(),
+        chosenStoredDisplay(),
     };
 }
 
 bool holds(Fl_Preferences& store, const char* key, int wanted) {
     int value = 0;
     return store.get(key, value, 0) && value == wanted;
+}
+
+bool holds(Fl_Preferences& store, const char* key, const std::string& wanted) {
+    char value[kDisplayNameBytes] = {};
+    return store.get(key, value, "", sizeof value) && wanted == value;
+}
+
+bool holdsDisplay(Fl_Preferences& store, const StoredValues& wanted) {
+    return !wanted.displayKept || (holds(store, kDisplayNameKey, wanted.display.name) &&
+                                   holds(store, kDisplayIndexKey, wanted.display.index));
+}
+
+StoredDisplay readDisplay(Fl_Preferences& store) {
+    char name[kDisplayNameBytes] = {};
+    int index = 0;
+    store.get(kDisplayNameKey, name, "", sizeof name);
+    store.get(kDisplayIndexKey, index, 0);
+    return StoredDisplay{name, index};
 }
 
 // The toolkit writes when the store is released and drops a failure without
@@ -107,7 +133,8 @@ bool storeHolds(const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
-           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
+           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher) &&
+           holdsDisplay(store, wanted);
 }
 
 }  // namespace
@@ -117,6 +144,7 @@ void readPrefs() {
     StoredResolution storedResolution{kDefaultResolution, kNoResolutionSize, kNoResolutionSize};
     int launchFlags = kDefaultLaunchFlags;
     int runLauncher = kDefaultRunLauncher;
+    StoredDisplay storedDisplay{"", 0};
 
     // Read once per run, so the fallback is told once.
     if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
@@ -133,9 +161,11 @@ void readPrefs() {
         store.get(kResolutionHeightKey, storedResolution.height, kNoResolutionSize);
         store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
         store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
+        storedDisplay = readDisplay(store);
     }
 
     fps->value(fpsIndex);  // the choice refuses an index that names no item
+    chooseStoredDisplay(storedDisplay);  // the stored size is judged against that display's list
     const ResolutionShown shown = resolutionToShow(storedResolution, vrel::g_displayModes);
     if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, storedResolution.width, storedResolution.height);
     resolution->value(shown.item);
@@ -158,6 +188,10 @@ bool writePrefs() {
         store.set(kResolutionHeightKey, values.resolution.height);
         store.set(kLaunchFlagsKey, values.launchFlags);
         store.set(kRunLauncherKey, values.runLauncher);
+        if (values.displayKept) {
+            store.set(kDisplayNameKey, values.display.name.c_str());
+            store.set(kDisplayIndexKey, values.display.index);
+        }
     }  // released: the toolkit writes the file now
     if (storeHolds(values)) return true;
     char place[kPathTextBytes];
@@ -174,6 +208,7 @@ void tellSettingsNotStored() {
 
 void resetPrefs(Fl_Widget*, void*) {
     fps->value(0);
+    resetDisplayChoice();
     resolution->value(0);
     windowed->value(0);
     vsync->value(1);

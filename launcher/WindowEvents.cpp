@@ -1,5 +1,6 @@
 #include "WindowEvents.h"
 
+#include "DisplayChoice.h"
 #include "GameWatch.h"
 #include "LauncherWindow.h"
 #include "PadNavigation.h"
@@ -19,6 +20,7 @@ bool quitRequested = false;
 bool event_handler(const SDL_Event& event) {
     if (event.type != SDL_QUIT) {
         onPadEvent(event);  // the layer still follows the controllers
+        onDisplayEvent(event);
         return false;
     }
     quitRequested = true;

@@ -1,5 +1,6 @@
 #include "WindowLoop.h"
 
+#include "DisplayChoice.h"
 #include "QuitSignalPipe.h"
 #include "SDLBoilerplate.h"
 #include "WindowEvents.h"
@@ -80,6 +81,7 @@ private:
 void windowLoopPass() {
     vrel::SDLPumpEvents(loopFilter);
     vrel::SDLControllerUpdate();
+    followDisplayChanges();
 }
 
 void runWindowLoop(const LoopTiming& timing) {

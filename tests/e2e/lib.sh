@@ -311,6 +311,7 @@ e2e_expect_no_game() {
 declare -A E2E_SPOT=(
     [windowed]="103 83" [vsync]="86 121" [post]="111 159" [show]="171 291"
     [resolution]="312 84" [fps]="312 161" [launch]="312 234" [reset]="74 226"
+    [display]="498 84"
 )
 
 # Clicks a widget by name, scaling its centre by the window's width / 602.
@@ -341,14 +342,17 @@ _e2e_wait_shown() {  # COMPARISON COUNT WHAT
 }
 
 # Picks item K of a choice as a user does: open it, Down K times, Return.
-# Keys go to the window under the pointer, so they wait for the menu to be
-# up, and the next action waits for it to be gone.
+# The menu opens on the item chosen now, so K counts from there: from Auto,
+# item K; a negative K goes up. Keys go to the window under the pointer, so
+# they wait for the menu to be up, and the next action waits for it to be
+# gone.
 e2e_pick() {  # WINDOW CHOICE K
-    local before keys=() i
+    local before keys=() i key=Down steps=$3
+    [ "$steps" -ge 0 ] || { key=Up; steps=$((-steps)); }
     before=$(e2e_shown_windows)
     e2e_click "$1" "$2"
     _e2e_wait_shown -gt "$before" "the menu of $2 did not open"
-    for ((i = 0; i < $3; i++)); do keys+=(Down); done
+    for ((i = 0; i < steps; i++)); do keys+=("$key"); done
     xdotool key --delay 40 "${keys[@]}" Return
     _e2e_wait_shown -le "$before" "the menu of $2 did not close"
 }
