@@ -1,33 +1,28 @@
-// The Display choice: which display the game starts on, shown while two or
-// more displays are connected. It keeps the Resolution list to the chosen
-// display's sizes, follows displays plugged in or out while the window is
-// open, and names the chosen display for the store and the game command.
+// The displays the player chooses among: their names as the Display choice
+// shows them, the rule by which a stored display is found again, and the
+// connected displays as SDL and the X server see them now. Free of the
+// window: the window shows the choice, the settings keep it.
 #pragma once
 
-#include <SDL.h>
-
+#include <cstddef>
 #include <string>
 #include <vector>
 
-class Fl_Choice;
+constexpr std::size_t kDisplayNameBytes = 128;
 
-// Null until two displays are seen; hidden again while only one is.
-extern Fl_Choice* display_choice;
-
-// What the store keeps of a display: SDL's name, and its index among SDL's
-// displays, which chooses between displays of the same name.
+// A display as the store keeps it: SDL's name, and its index among SDL's
+// displays, which settles between displays of the same name.
 struct StoredDisplay {
-    std::string name;  // empty: none stored
+    char name[kDisplayNameBytes];  // empty: none stored
     int index;
 };
 
 struct DisplayShown {
     int display;      // SDL's index
-    bool storedGone;  // a display was stored and none of this name is connected
+    bool storedGone;  // a display was stored and none of its name is connected
 };
 
-// The rules, free of the toolkit and of SDL. `names` are SDL's, in SDL's
-// order (the primary first).
+// The rules. `names` are SDL's, in SDL's order (the primary first).
 //
 // Item texts: each name as SDL gives it, numbered " (1)", " (2)", ... in
 // SDL's order where two or more are alike; a display without a name is
@@ -37,33 +32,26 @@ std::vector<std::string> displayItemTexts(const std::vector<std::string>& names)
 // stored index, else the first of them. None stored: display 0; gone:
 // display 0, told by storedGone.
 DisplayShown displayToShow(const StoredDisplay& stored, const std::vector<std::string>& names);
-// A text the toolkit draws as it stands: its '&' marks a shortcut otherwise.
+// A text the toolkit draws as it stands: its '&' would mark a shortcut.
 std::string menuItemText(const std::string& text);
 
-// The glue. SDL's names of the connected displays, in SDL's order.
+// SDL's names of the connected displays, in SDL's order.
 std::vector<std::string> connectedDisplayNames();
+// What the store keeps of display `index` among `names`; an index past them
+// keeps no name.
+StoredDisplay storedDisplayOf(int index, const std::vector<std::string>& names);
 
-// At start-up, before the stored size is judged: selects the stored display
-// (display 0, with one log line, when it is gone), shows the choice when two
-// or more displays are connected, and fills the Resolution list with that
-// display's sizes.
-void chooseStoredDisplay(const StoredDisplay& stored);
-
-// The display the game starts on (SDL's index) and what the store keeps of it.
-int chosenDisplay();
-StoredDisplay chosenStoredDisplay();
-
-// Whether the player has a display to choose: the store keeps the choice
-// only then, so a start on one display forgets no display that is unplugged.
-bool displayChoiceShown();
-
-// Reset: display 0, the Resolution list refilled for it.
-void resetDisplayChoice();
-
-// Event filter part: a display plugged in or out is noted; the change is
-// made by followDisplayChanges, outside any menu.
-void onDisplayEvent(const SDL_Event& event);
-// Once per pass of the window loop: when the displays changed, the choice and
-// the Resolution list follow them (never while a menu is open: it holds the
-// items). The chosen display stays chosen where it is still connected.
-void followDisplayChanges();
+// The X server's screens (none where the toolkit has no X display). SDL
+// 2.26 drops a display on X11 only when its output is disconnected; one
+// switched off (its CRTC taken away, as a desktop's display settings do)
+// stays in SDL's list, and a game asked for it would not find it. A change
+// of these screens tells that, and restartSdlVideo makes SDL list the
+// displays afresh; the launcher has no SDL window that would go with it.
+struct ScreenArea {
+    int x, y, w, h;
+    bool operator==(const ScreenArea& other) const {
+        return x == other.x && y == other.y && w == other.w && h == other.h;
+    }
+};
+std::vector<ScreenArea> desktopScreens();
+void restartSdlVideo();

@@ -1,13 +1,17 @@
 #include "LauncherWindow.h"
 
-#include "FocusRing.h"
-#include "Settings.h"
-#include "WindowEvents.h"
+#include "DisplayChoice.h"
+#include "EventLoop.h"
+#include "GameLaunch.h"
+#include "SDLBoilerplate.h"
 #include "background_pixels.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Image.H>
+#include <FL/fl_draw.H>
+
+#include <cmath>
+#include <memory>
+#include <string>
 
 Fl_Double_Window* myWindow = nullptr;
 Fl_Group* background = nullptr;
@@ -19,6 +23,7 @@ Fl_Choice* fps = nullptr;
 Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
+Fl_Choice* display_choice = nullptr;
 
 namespace {
 
@@ -32,6 +37,22 @@ constexpr Fl_Color kLaunchSelectionColour = 40;
 // What docks and task bars know the window by (X11's WM_CLASS); the toolkit
 // would say "FLTK".
 constexpr char kWindowClass[] = "Orvex";
+
+constexpr float kTallFrom = 1080.0f;  // exactly this tall does not scale
+constexpr float kFullScaleFrom = 2160.0f;
+constexpr int kUnscaledLabelSize = 20;
+
+constexpr std::size_t kModeLabelBytes = 64;
+// An added item has no look of its own and would be drawn in the choice's
+// text font; it takes the look of the static menu's "Auto" instead.
+void lookLikeFirstItem(Fl_Choice* choice, int index) {
+    auto* items = const_cast<Fl_Menu_Item*>(choice->menu());  // the toolkit's own copy by now
+    items[index].labeltype(items[0].labeltype());
+    items[index].labelfont(items[0].labelfont());
+    items[index].labelsize(items[0].labelsize());
+    items[index].labelcolor(items[0].labelcolor());
+}
+
 
 Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, const char* tooltip) {
     auto* button = new WithFocusRing<Fl_Check_Button>(x, y, w, h, label);
@@ -110,6 +131,10 @@ void setItemSizes(Fl_Choice* choice, int size) {
     for (; item && item->text; ++item) item->labelsize(size);
 }
 
+StoredDisplay chosenDisplay();
+void showDisplay(int display);
+void forgetDisplayChoice();
+
 }  // namespace
 
 Fl_Menu_Item menu_resolution[] = {
@@ -131,6 +156,7 @@ Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHei
 
 Fl_Double_Window* build_ui() {
     Fl_Window::default_xclass(kWindowClass);  // the message boxes too
+    forgetDisplayChoice();  // a new window has none yet
     myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
@@ -159,4 +185,265 @@ void set_all_font_sizes(Fl_Group* group, int size) {
         if (auto* choice = dynamic_cast<Fl_Choice*>(child)) setItemSizes(choice, size);
         if (Fl_Group* inner = child->as_group()) set_all_font_sizes(inner, size);
     }
+}
+
+void finalize_ui() {
+    showChoices(readPrefs());
+}
+
+PlayerChoices choicesFromWidgets() {
+    PlayerChoices choices{
+        windowed->value() != 0, vsync->value() != 0, post_process->value() != 0, fps->value(),
+        fps->text(),            resolution->value(),  launcher_enabled->value() != 0,
+    };
+    choices.display = chosenDisplay();
+    choices.displayChosen = display_choice && display_choice->visible();
+    return choices;
+}
+
+void showChoices(const PlayerChoices& choices) {
+    showDisplay(choices.display.index);  // first: the Resolution items are that display's
+    fps->value(choices.fpsItem);
+    resolution->value(choices.resolutionItem);
+    windowed->value(choices.windowed);
+    vsync->value(choices.vsync);
+    post_process->value(choices.postProcess);
+    launcher_enabled->value(choices.showLauncher);
+}
+
+void closeWindowCB(Fl_Widget*, void*) {
+    Fl::delete_widget(myWindow);
+}
+
+void saveAndCloseWindowCB(Fl_Widget*, void*) {
+    const PlayerChoices choices = choicesFromWidgets();
+    // Told before the game starts: the box waits for the user, and a full
+    // screen game would hide it.
+    if (!writePrefs(choices)) tellSettingsNotStored();
+    const LaunchOutcome outcome = launch_game(choices, myWindow);
+    if (windowComesBack(outcome)) {
+        myWindow->show();  // the player changes what failed and launches again
+        return;
+    }
+    Fl::delete_widget(myWindow);
+}
+
+void resetPrefs(Fl_Widget*, void*) {
+    showChoices(kDefaultChoices);
+}
+
+void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
+    char label[kModeLabelBytes];
+    SDL_memset(label, 0, sizeof label);
+    for (const SDL_DisplayMode& mode : modes) {
+        SDL_snprintf(label, sizeof label, "%dx%d", mode.w, mode.h);
+        lookLikeFirstItem(resolution, resolution->add(label));  // the toolkit copies the static menu first
+    }
+}
+
+void applyShowOverride(bool showSwitch) {
+    // get_key asks for the keys held now; event_key only knows keys of events
+    // already received, and none has arrived before the window is shown.
+    if (showSwitch || Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
+}
+
+TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height) {
+    if (!(displayHeight > kTallFrom)) return TallDisplayLayout{false, 0.0f, width, height, kUnscaledLabelSize};
+
+    const float t = displayHeight > kFullScaleFrom ? 1.0f : (kFullScaleFrom - displayHeight) / -1080.0f + 1.0f;
+    const float scale = 1.0f + t;
+    const float labelSize = t * 20.0f + 20.0f + 0.5f;
+    return TallDisplayLayout{
+        true,
+        t,
+        static_cast<int>(static_cast<float>(width) * scale + 0.5f),
+        static_cast<int>(static_cast<float>(height) * scale + 0.5f),
+        static_cast<int>(labelSize),
+    };
+}
+
+void applyTallDisplayLayout(const TallDisplayLayout& layout) {
+    if (!layout.scaled) return;
+    // Lives until the process ends, like the picture it stands in for.
+    static std::unique_ptr<Fl_Image> scaledBackground;
+
+    myWindow->resizable(myWindow);  // children follow in proportion
+    myWindow->resize(myWindow->x(), myWindow->y(), layout.width, layout.height);
+    set_all_font_sizes(myWindow, layout.labelSize);
+    if (Fl_Image* picture = background->image()) {
+        scaledBackground.reset(picture->copy(layout.width, layout.height));
+        background->image(scaledBackground.get());
+    }
+}
+
+void scaleForTallDisplay() {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return;
+    applyTallDisplayLayout(tallDisplayLayout(static_cast<float>(mode.h), myWindow->w(), myWindow->h()));
+}
+
+int focusFrameWidth(const Fl_Widget& widget) {
+    if (!dynamic_cast<const Fl_Check_Button*>(&widget)) return widget.w();
+    int labelWidth = 0, labelHeight = 0;
+    widget.measure_label(labelWidth, labelHeight);
+    constexpr int kMargin = 4;
+    return SDL_max(widget.w(), widget.h() + labelWidth + kMargin);
+}
+
+// The toolkit redraws only the widget's own box when the focus comes or goes.
+void damageFocusRing(Fl_Widget& widget) {
+    if (Fl_Window* window = widget.window())
+        window->damage(FL_DAMAGE_ALL, widget.x(), widget.y(), focusFrameWidth(widget), widget.h());
+}
+
+void drawFocusRing(const Fl_Widget& widget) {
+    const int x = widget.x(), y = widget.y(), w = focusFrameWidth(widget), h = widget.h();
+    if (w < 6 || h < 6) return;
+    fl_color(fl_rgb_color(kFocusRingRed, kFocusRingGreen, kFocusRingBlue));
+    fl_rect(x, y, w, h);
+    fl_rect(x + 1, y + 1, w - 2, h - 2);
+    fl_color(FL_BLACK);
+    fl_rect(x + 2, y + 2, w - 4, h - 4);
+}
+
+// ---- The Display choice: made once two displays are seen, hidden while
+// only one is. Its items are SDL's names; the Resolution list follows it.
+
+namespace {
+
+constexpr char kDisplayLabel[] = "Display:";
+constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
+constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
+
+// Right of Resolution, on its row, in the unscaled window: free space that no
+// widget or label covers. Its label stands above it, as Resolution's does.
+constexpr int kUnscaledWidth = 602;
+constexpr int kUnscaledHeight = 331;
+constexpr int kDisplayX = 408;
+constexpr int kDisplayY = 69;
+constexpr int kDisplayW = 180;
+constexpr int kDisplayH = 30;
+constexpr std::size_t kTwoDisplays = 2;
+
+struct DisplayChoiceState {
+    std::vector<std::string> names;      // SDL's, as the choice shows them
+    std::vector<std::string> itemTexts;  // the items point into these
+    std::vector<Fl_Menu_Item> items;
+    int listed = 0;                      // the display whose sizes Resolution lists
+    std::vector<ScreenArea> screens;     // the X server's, as last seen
+    bool screensSeen = false;
+};
+DisplayChoiceState displays;
+
+// By the window's present size, so a choice made after the tall-display
+// scaling lands where the scaling would have put it.
+int scaledX(int x) {
+    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kUnscaledWidth));
+}
+int scaledY(int y) {
+    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kUnscaledHeight));
+}
+
+// The sizes of `display`; the size chosen now stays where that display has
+// it, else Auto.
+void listSizesOf(int display) {
+    const StoredResolution chosen = storedResolutionOf(resolution->value(), vrel::g_displayModes);
+    vrel::EnumerateDisplayModes(static_cast<Uint32>(display));
+    resolution->menu(menu_resolution);
+    addDisplayModeItems(vrel::g_displayModes);
+    setItemSizes(resolution, resolution->labelsize());
+    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, vrel::g_displayModes).item);
+    resolution->redraw();
+    displays.listed = display;
+}
+
+void displayPickedCB(Fl_Widget*, void*) {
+    listSizesOf(display_choice->value());
+}
+
+Fl_Choice* makeDisplayChoice() {
+    Fl_Group* const current = Fl_Group::current();
+    Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
+    Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
+                                   scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
+                                   scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), kDisplayLabel,
+                                   kDisplayTooltip, nullptr);
+    Fl_Group::current(current);
+    choice->labelsize(resolution->labelsize());
+    choice->callback(displayPickedCB);
+    resolution->parent()->insert(*choice, resolution);  // Tab: after Post Process, before Resolution
+    return choice;
+}
+
+// The items take the Resolution items' look, at the labels' present size.
+void fillDisplayItems(int selected) {
+    std::vector<std::string> texts = displayItemTexts(displays.names);
+    for (std::string& text : texts) text = menuItemText(text);
+    std::vector<Fl_Menu_Item> items;
+    for (const std::string& text : texts) {
+        Fl_Menu_Item item{};
+        item.label(text.c_str());
+        item.labelfont(kLabelFont);
+        item.labelsize(resolution->labelsize());
+        items.push_back(item);
+    }
+    items.push_back(Fl_Menu_Item{});  // the end marker
+    display_choice->menu(items.data());
+    // Swapped, the buffers move over whole, so the choice's pointers stay good.
+    displays.items.swap(items);
+    displays.itemTexts.swap(texts);
+    display_choice->value(selected);
+    display_choice->redraw();
+}
+
+void showDisplayChoice(const std::vector<std::string>& names, int display) {
+    displays.names = names;
+    if (names.size() < kTwoDisplays) {
+        if (!display_choice) return;
+        if (Fl::focus() == display_choice) resolution->take_focus();  // the focus stays on a widget that is there
+        display_choice->hide();
+        return;
+    }
+    if (!display_choice) display_choice = makeDisplayChoice();
+    fillDisplayItems(display);
+    display_choice->show();
+}
+
+StoredDisplay chosenDisplay() {
+    const bool shown = display_choice && display_choice->visible();
+    return storedDisplayOf(shown ? SDL_max(0, display_choice->value()) : 0, displays.names);
+}
+
+void showDisplay(int display) {
+    showDisplayChoice(connectedDisplayNames(), display);
+    if (display != displays.listed) listSizesOf(display);
+}
+
+void forgetDisplayChoice() {
+    display_choice = nullptr;
+    displays = DisplayChoiceState{};
+}
+
+// A change of the X server's screens may be one SDL has not taken in.
+bool screensChanged() {
+    std::vector<ScreenArea> screens = desktopScreens();
+    const bool changed = displays.screensSeen && !(screens == displays.screens);
+    displays.screens.swap(screens);
+    displays.screensSeen = true;
+    if (changed) restartSdlVideo();
+    return changed;
+}
+
+}  // namespace
+
+void followDisplayChanges() {
+    if (!myWindow || Fl::grab()) return;  // an open menu holds the items
+    const bool screens = screensChanged();
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (!screens && names == displays.names) return;
+    const StoredDisplay chosen = chosenDisplay();
+    const DisplayShown shown = displayToShow(chosen, names);
+    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name);
+    showDisplayChoice(names, shown.display);
+    listSizesOf(shown.display);
 }
