@@ -5,7 +5,8 @@
 # -display for display 1 only and stores the display by name; the next start,
 # with the window or without it, chooses it again, and falls back to display
 # 0 with one log line once it is unplugged; displays plugged in or out while
-# the window is open are followed within a second.
+# the window is open are followed within a second. A game controller reaches
+# the choice after Post Process and changes it.
 source "$(dirname "$0")/lib.sh"
 
 stored_gone() { echo "The stored display [$1] is not connected; display 0 is shown"; }
@@ -40,6 +41,14 @@ for row in "${cases[@]}"; do
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     e2e_expect_outcome "[$name]" "$args" "$stored"
 done
+
+e2e_log "case: a game controller alone"
+e2e_new_user pad
+ORVEX_E2E_PAD="dpdown dpdown dpdown dpright dpdown dpright start" LD_PRELOAD=${ORVEX_E2E_PAD_PRELOAD:?} \
+    e2e_start_launcher
+e2e_wait_window "$E2E_TITLE" >/dev/null
+e2e_wait_exit 30
+e2e_expect_outcome "[controller]" "-no_launcher -width 1600 -height 900 -display 1" "DisplayName:DUMMY1 Resolution:1"
 
 e2e_log "== the stored display at the next start"
 e2e_log "case: across starts"
