@@ -9,6 +9,7 @@
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -76,6 +77,18 @@ std::vector<std::string> namesInTabOrder() {
         names.push_back(name);
     }
     return names;
+}
+
+// The process's X error handlers, left as they are.
+XErrorHandler errorHandler() {
+    const XErrorHandler handler = XSetErrorHandler(nullptr);
+    XSetErrorHandler(handler);
+    return handler;
+}
+XIOErrorHandler ioErrorHandler() {
+    const XIOErrorHandler handler = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(handler);
+    return handler;
 }
 
 const std::vector<std::string> kDisplay0Sizes = {"Auto", "1920x1080", "1280x720", "1024x768"};
@@ -217,9 +230,14 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     ASSERT_EQ(display_choice->value(), 1);
     followDisplayChanges();  // nothing changed: nothing moves
     EXPECT_EQ(display_choice->value(), 1);
+    const XErrorHandler errors = errorHandler();
+    const XIOErrorHandler ioErrors = ioErrorHandler();
 
     arrange("unplug");
     ASSERT_TRUE(followUntil([] { return !display_choice->visible(); })) << "the choice stayed";
+    // SDL's video started again, and the toolkit's handlers are still the process's.
+    EXPECT_EQ(errorHandler(), errors);
+    EXPECT_EQ(ioErrorHandler(), ioErrors);
     EXPECT_EQ(Fl::focus(), resolution) << "the focus went with the choice";
     EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution", "FPS",
                                                           "Show Launcher on Startup", "Launch", "Reset"}));
