@@ -224,7 +224,8 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
     }
     // Display 0 is the game's own default, so a one-display machine's command is as before.
-    if (choices.display.index > 0) arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
+    if (choices.display.index > 0)
+        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
     return arguments;
 }
 

@@ -194,7 +194,8 @@ TEST_F(TwoDisplays, OnATallDisplayTheChoiceIsScaledLikeTheRest) {
     EXPECT_EQ(boxOf(*display_choice), (Box{544, 92, 240, 40}));
     for (const Named& named : otherWidgets())
         for (const Box& theirs : covered(named.widget))
-            for (const Box& box : covered(display_choice)) EXPECT_FALSE(box.overlaps(theirs)) << "covers " << named.name;
+            for (const Box& box : covered(display_choice))
+                EXPECT_FALSE(box.overlaps(theirs)) << "covers " << named.name;
 }
 
 TEST_F(TwoDisplays, TheControllerReachesItAndChangesTheDisplay) {
