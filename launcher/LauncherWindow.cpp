@@ -414,8 +414,11 @@ StoredDisplay chosenDisplay() {
     return storedDisplayOf(shown ? SDL_max(0, display_choice->value()) : 0, displays.names);
 }
 
+// A display that is not connected (now) is display 0.
 void showDisplay(int display) {
-    showDisplayChoice(connectedDisplayNames(), display);
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (display < 0 || static_cast<std::size_t>(display) >= names.size()) display = 0;
+    showDisplayChoice(names, display);
     if (display != displays.listed) listSizesOf(display);
 }
 
