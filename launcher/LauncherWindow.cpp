@@ -1,7 +1,6 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
-#include "EventLoop.h"
 #include "GameLaunch.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
