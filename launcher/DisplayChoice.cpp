@@ -2,11 +2,6 @@
 
 #include "SDLBoilerplate.h"
 
-#if !defined(__APPLE__)
-#include <FL/x.H>
-#include <X11/extensions/Xinerama.h>
-#endif
-
 namespace {
 
 constexpr char kUnnamedFormat[] = "Display %d";
@@ -71,19 +66,6 @@ StoredDisplay storedDisplayOf(int index, const std::vector<std::string>& names) 
     if (index >= 0 && static_cast<std::size_t>(index) < names.size())
         SDL_strlcpy(stored.name, names[static_cast<std::size_t>(index)].c_str(), sizeof stored.name);
     return stored;
-}
-
-std::vector<ScreenArea> desktopScreens() {
-    std::vector<ScreenArea> areas;
-#if !defined(__APPLE__)
-    if (!fl_display) return areas;
-    int count = 0;
-    XineramaScreenInfo* screens = XineramaQueryScreens(fl_display, &count);
-    for (int i = 0; screens && i < count; ++i)
-        areas.push_back(ScreenArea{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
-    if (screens) XFree(screens);
-#endif
-    return areas;
 }
 
 void restartSdlVideo() {

@@ -1,7 +1,7 @@
 // The displays the player chooses among: their names as the Display choice
 // shows them, the rule by which a stored display is found again, and the
-// connected displays as SDL and the X server see them now. Free of the
-// window: the window shows the choice, the settings keep it.
+// connected displays as SDL sees them, listed afresh when they changed. Free
+// of the window: the window shows the choice, the settings keep it.
 #pragma once
 
 #include <cstddef>
@@ -41,17 +41,9 @@ std::vector<std::string> connectedDisplayNames();
 // keeps no name.
 StoredDisplay storedDisplayOf(int index, const std::vector<std::string>& names);
 
-// The X server's screens (none where the toolkit has no X display). SDL
-// 2.26 drops a display on X11 only when its output is disconnected; one
+// SDL 2.26 drops a display on X11 only when its output is disconnected; one
 // switched off (its CRTC taken away, as a desktop's display settings do)
-// stays in SDL's list, and a game asked for it would not find it. A change
-// of these screens tells that, and restartSdlVideo makes SDL list the
-// displays afresh; the launcher has no SDL window that would go with it.
-struct ScreenArea {
-    int x, y, w, h;
-    bool operator==(const ScreenArea& other) const {
-        return x == other.x && y == other.y && w == other.w && h == other.h;
-    }
-};
-std::vector<ScreenArea> desktopScreens();
+// stays in SDL's list, and a game asked for it would not find it. Started
+// again, SDL's video lists the displays afresh; the launcher has no SDL
+// window that would go with it.
 void restartSdlVideo();

@@ -329,8 +329,8 @@ struct DisplayChoiceState {
     std::vector<std::string> itemTexts;  // the items point into these
     std::vector<Fl_Menu_Item> items;
     int listed = 0;                      // the display whose sizes Resolution lists
-    std::vector<ScreenArea> screens;     // the X server's, as last seen
-    bool screensSeen = false;
+    bool screensChanged = false;         // told by the toolkit, not yet followed
+    bool listening = false;
 };
 DisplayChoiceState displays;
 
@@ -413,8 +413,17 @@ StoredDisplay chosenDisplay() {
     return storedDisplayOf(shown ? SDL_max(0, display_choice->value()) : 0, displays.names);
 }
 
+// The toolkit tells of a change of the screens that the desktop's display
+// settings or a cable made (on X11 through RandR), SDL only of some of them.
+int noteScreenChange(int event) {
+    if (event == FL_SCREEN_CONFIGURATION_CHANGED) displays.screensChanged = true;
+    return 0;  // others may want it too
+}
+
 // A display that is not connected (now) is display 0.
 void showDisplay(int display) {
+    if (!displays.listening) Fl::add_handler(noteScreenChange);
+    displays.listening = true;
     const std::vector<std::string> names = connectedDisplayNames();
     if (display < 0 || static_cast<std::size_t>(display) >= names.size()) display = 0;
     showDisplayChoice(names, display);
@@ -422,25 +431,18 @@ void showDisplay(int display) {
 }
 
 void forgetDisplayChoice() {
+    Fl::remove_handler(noteScreenChange);
     display_choice = nullptr;
     displays = DisplayChoiceState{};
-}
-
-// A change of the X server's screens may be one SDL has not taken in.
-bool screensChanged() {
-    std::vector<ScreenArea> screens = desktopScreens();
-    const bool changed = displays.screensSeen && !(screens == displays.screens);
-    displays.screens.swap(screens);
-    displays.screensSeen = true;
-    if (changed) restartSdlVideo();
-    return changed;
 }
 
 }  // namespace
 
 void followDisplayChanges() {
     if (!myWindow || Fl::grab()) return;  // an open menu holds the items
-    const bool screens = screensChanged();
+    const bool screens = displays.screensChanged;
+    displays.screensChanged = false;
+    if (screens) restartSdlVideo();  // a change SDL may not have taken in
     const std::vector<std::string> names = connectedDisplayNames();
     if (!screens && names == displays.names) return;
     const StoredDisplay chosen = chosenDisplay();
