@@ -403,7 +403,10 @@ void showDisplayChoice(const std::vector<std::string>& names, int display) {
         display_choice->hide();
         return;
     }
-    if (!display_choice) display_choice = makeDisplayChoice();
+    if (!display_choice) {
+        display_choice = makeDisplayChoice();
+        display_choice->redraw_label();  // it stands outside the box, which alone would be drawn
+    }
     fillDisplayItems(display);
     display_choice->show();
 }

@@ -11,6 +11,22 @@ source "$(dirname "$0")/lib.sh"
 
 stored_gone() { echo "The stored display [$1] is not connected; display 0 is shown"; }
 chosen_gone() { echo "The chosen display [$1] was unplugged; display 0 is shown"; }
+# The brightest of the place where "Display:" stands, 0 to 100: its light
+# letters, or the dark picture alone.
+label_brightness() {  # WINDOW
+    local shot=$E2E_TMP/display-label.png
+    import -window "$1" "$shot"
+    convert "$shot" -crop 90x20+498+46 -colorspace Gray -format '%[fx:int(100*maxima+0.5)]' info:
+}
+expect_label() {  # WHAT WINDOW shown|gone
+    local brightest
+    brightest=$(label_brightness "$2")
+    if [ "$3" = shown ]; then
+        [ "$brightest" -ge 80 ] || e2e_fail "$1: no \"Display:\" on the window (brightest $brightest)"
+    else
+        [ "$brightest" -lt 50 ] || e2e_fail "$1: something is drawn where \"Display:\" stood (brightest $brightest)"
+    fi
+}
 notices() { grep -cF "$1" "$E2E_LAUNCHER_LOG" || true; }  # TEXT -> lines of the launcher's log holding it
 
 e2e_start_xorg_two_displays
@@ -103,8 +119,10 @@ e2e_new_user unplugged
 e2e_start_launcher
 window=$(e2e_wait_window "$E2E_TITLE")
 e2e_act "$window" display=1 resolution=1
+expect_label "two displays" "$window" shown
 e2e_unplug_display1
 sleep 1
+expect_label "display 1 unplugged" "$window" gone
 e2e_act "$window" launch
 e2e_wait_exit
 e2e_expect_game "-no_launcher"
@@ -116,8 +134,11 @@ e2e_log "case: a second display plugged in"
 e2e_new_user plugged
 e2e_start_launcher
 window=$(e2e_wait_window "$E2E_TITLE")
+e2e_screenshot "$window" "$E2E_TMP/one-display.png"  # drawn
+expect_label "one display" "$window" gone
 e2e_plug_display1
 sleep 1
+expect_label "display 1 plugged in" "$window" shown
 e2e_act "$window" display=1 resolution=1 launch
 e2e_wait_exit
 e2e_expect_game "-no_launcher -width 1600 -height 900 -display 1"
