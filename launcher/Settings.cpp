@@ -28,7 +28,7 @@ bool sizeStored(const StoredResolution& stored) {
 
 // ---- The file checks.
 
-// The launcher writes six short lines; a file far larger is not its own.
+// The launcher writes eight short lines; a file far larger is not its own.
 constexpr off_t kMostBytes = 16 * 1024;
 constexpr int kPieceBytes = 1024;        // the reader takes lines in pieces of this size
 constexpr int kHeaderPieces = 3;         // and skips the first three, its header
