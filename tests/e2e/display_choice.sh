@@ -5,8 +5,9 @@
 # -display for display 1 only and stores the display by name; the next start,
 # with the window or without it, chooses it again, and falls back to display
 # 0 with one log line once it is unplugged; displays plugged in or out while
-# the window is open are followed within a second. A game controller reaches
-# the choice after Post Process and changes it.
+# the window is open are followed within a second, "Display:" coming and
+# going with them. A game controller, and Tab under a window manager, reach
+# the choice after Post Process and change it.
 source "$(dirname "$0")/lib.sh"
 
 stored_gone() { echo "The stored display [$1] is not connected; display 0 is shown"; }
@@ -143,5 +144,25 @@ e2e_act "$window" display=1 resolution=1 launch
 e2e_wait_exit
 e2e_expect_game "-no_launcher -width 1600 -height 900 -display 1"
 e2e_expect_eq "chosen-display notices" 0 "$(notices "was unplugged")"
+
+e2e_log "== the keyboard, under a window manager (the focus starts on Windowed)"
+e2e_start_window_manager
+e2e_log "case: Tab reaches Display after Post Process"
+e2e_new_user keyboard
+e2e_start_launcher
+window=$(e2e_wait_window "$E2E_TITLE")
+e2e_screenshot "$window" "$E2E_TMP/keyboard.png"  # drawn, and so the focus in place
+# Space opens the focused choice's menu; Down and Return pick the next item,
+# the pointer left where it is (moved off the menu, it would pick nothing).
+shown_before=$(e2e_shown_windows)
+menu_open() { [ "$(e2e_shown_windows)" -gt "$shown_before" ]; }
+menu_closed() { ! menu_open; }
+e2e_act "$window" key:Tab key:Tab key:Tab key:space
+e2e_wait_until 10 menu_open || e2e_die "Space opened no menu"
+xdotool key --delay 40 Down Return
+e2e_wait_until 10 menu_closed || e2e_die "the menu did not close"
+e2e_act "$window" key:Return
+e2e_wait_exit
+e2e_expect_outcome "[keyboard]" "-no_launcher -display 1" "DisplayName:DUMMY1 DisplayIndex:1"
 
 e2e_finish
