@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo on a machine with two displays (Xorg's dummy driver, under a window
 # manager), as -display chooses:
-# - full screen at a size switches display 1 to the nearest mode and covers
-#   it, display 0 keeping its own; without a size it covers display 1 as it
+# - full screen at a size switches display 1 to that mode, or the nearest it
+#   has, and covers it, display 0 keeping its own; without a size it covers display 1 as it
 #   is; F goes to a window centred on display 1 and back, on the same display;
 # - windowed, the window is centred on display 1;
 # - a display that is not there (an index past the last, or display 1
@@ -54,6 +54,12 @@ expect_modes "after F again" "$DISPLAY0_BOUNDS" 1280x720+1920+0
 expect_soon "after F again: the window covers display 1" 1280x720+1920+0 window_geometry
 demo_quit "full screen on display 1"
 expect_modes "after the demo" "$DISPLAY0_BOUNDS" "$E2E_DISPLAY1_BOUNDS"
+
+e2e_log "case: a size display 1 lacks: the nearest of its modes"
+demo_start -no_launcher -width 1100 -height 700 -display 1
+expect_modes "nearest mode" "$DISPLAY0_BOUNDS" 1280x720+1920+0
+expect_soon "nearest mode: the window" 1280x720+1920+0 window_geometry
+demo_quit "nearest mode on display 1"
 
 e2e_log "case: display 1 as it is"
 demo_start -no_launcher -display 1
