@@ -108,9 +108,17 @@ const char* firstRendererName() {
     return nullptr;
 }
 
+int chooseDisplay(const GameFlags& flags) {
+    const int display = gameDisplay(flags, vrel::SDLGetNumDisplays());
+    if (flags.display >= 0 && display != flags.display)
+        SDL_Log("There is no display [%d]: the game opens on display 0", flags.display);
+    return display;
+}
+
 // Made with what its renderer needs, so SDL does not replace it with another
 // window once the renderer comes. A full screen at a chosen size is made
-// hidden, given that display mode, and then shown.
+// hidden, given that display mode, and then shown; SDL takes the mode on the
+// display the window is on, and F later switches on that display too.
 void createGameWindow(const GameFlags& flags, const char* title) {
     const RendererNeeds needs = rendererNeeds(firstRendererName());
     if (needs.glesContext) {
@@ -121,7 +129,8 @@ void createGameWindow(const GameFlags& flags, const char* title) {
     const Uint32 style = startStyle(flags);
     const bool chosenMode = style == SDL_WINDOW_FULLSCREEN;
     const Uint32 shown = chosenMode ? 0 : SDL_WINDOW_SHOWN;
-    vrel::SDLCreateWindow(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag);
+    vrel::SDLCreateWindowOnDisplay(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag,
+                                   chooseDisplay(flags));
     if (!chosenMode || !vrel::g_sdlWindow) return;
     SDL_DisplayMode mode{};
     mode.w = windowWidth(flags);

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kStartedWithText = "Started with: %s";
 constexpr const char* kNoFlagsText = "no flags";
 constexpr const char* kKeysText = "Keys: Escape quits, F toggles full screen";
+constexpr const char* kDisplayText = "Display %d: %s";  // SDL's index, as -display takes it
 constexpr const char* kConnectText = "Connect a controller";
 constexpr const char* kSlotText = "Slot %d: %s";  // slots are counted from 1 on the screen
 constexpr const char* kFreeSlotText = "free";
@@ -50,6 +51,15 @@ void DemoView::fitFont(int height) {
     }
 }
 
+// Asked each frame: the window may be moved to another display.
+void DemoView::drawDisplayLine(SDL_Renderer* renderer, int x, int y) {
+    const int display = vrel::SDLGetWindowDisplayIndex();
+    char text[TextLine::kTextBytes] = {};
+    if (display >= 0) SDL_snprintf(text, sizeof text, kDisplayText, display, vrel::SDLGetDisplayName(display));
+    displayLine_.set(renderer, font_, fontSize_, text, kHeaderColour);
+    displayLine_.draw(renderer, x, y);
+}
+
 // Returns the height it took.
 int DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
     startedLine_.set(renderer, font_, fontSize_, startedWith_, kHeaderColour);
@@ -57,7 +67,8 @@ int DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
     const int lineSkip = font_ ? TTF_FontLineSkip(font_) : 0;
     startedLine_.draw(renderer, margin, margin);
     keysLine_.draw(renderer, margin, margin + lineSkip);
-    return margin + 2 * lineSkip;
+    drawDisplayLine(renderer, margin, margin + 2 * lineSkip);
+    return margin + 3 * lineSkip;
 }
 
 void DemoView::drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area) {

@@ -32,6 +32,7 @@ constexpr char kFpsFlagStart[] = "-";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
+constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
 constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
 
@@ -222,6 +223,9 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::
     if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
     }
+    // Display 0 is the game's own default, so a one-display machine's command is as before.
+    if (choices.display.index > 0)
+        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
     return arguments;
 }
 

@@ -18,7 +18,8 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default.
+// from the game's default, "-display N" (SDL's index) last. `modes` are the
+// chosen display's.
 std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes);
 
 // The documented form of the command, as a shell would run it: the words

@@ -1,6 +1,6 @@
 #include "LauncherWindow.h"
 
-#include "EventLoop.h"
+#include "DisplayChoice.h"
 #include "GameLaunch.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
@@ -8,7 +8,9 @@
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 Fl_Double_Window* myWindow = nullptr;
 Fl_Group* background = nullptr;
@@ -20,6 +22,7 @@ Fl_Choice* fps = nullptr;
 Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
+Fl_Choice* display_choice = nullptr;
 
 namespace {
 
@@ -127,6 +130,10 @@ void setItemSizes(Fl_Choice* choice, int size) {
     for (; item && item->text; ++item) item->labelsize(size);
 }
 
+StoredDisplay chosenDisplay();
+void showDisplay(int display);
+void forgetDisplayChoice();
+
 }  // namespace
 
 Fl_Menu_Item menu_resolution[] = {
@@ -148,6 +155,7 @@ Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHei
 
 Fl_Double_Window* build_ui() {
     Fl_Window::default_xclass(kWindowClass);  // the message boxes too
+    forgetDisplayChoice();  // a new window has none yet
     myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
@@ -183,13 +191,17 @@ void finalize_ui() {
 }
 
 PlayerChoices choicesFromWidgets() {
-    return PlayerChoices{
+    PlayerChoices choices{
         windowed->value() != 0, vsync->value() != 0, post_process->value() != 0, fps->value(),
         fps->text(),            resolution->value(),  launcher_enabled->value() != 0,
     };
+    choices.display = chosenDisplay();
+    choices.displayChosen = display_choice && display_choice->visible();
+    return choices;
 }
 
 void showChoices(const PlayerChoices& choices) {
+    showDisplay(choices.display.index);  // first: the Resolution items are that display's
     fps->value(choices.fpsItem);
     resolution->value(choices.resolutionItem);
     windowed->value(choices.windowed);
@@ -291,4 +303,154 @@ void drawFocusRing(const Fl_Widget& widget) {
     fl_rect(x + 1, y + 1, w - 2, h - 2);
     fl_color(FL_BLACK);
     fl_rect(x + 2, y + 2, w - 4, h - 4);
+}
+
+// ---- The Display choice: made once two displays are seen, hidden while
+// only one is. Its items are SDL's names; the Resolution list follows it.
+
+namespace {
+
+constexpr char kDisplayLabel[] = "Display:";
+constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
+constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
+
+// Right of Resolution, on its row, in the unscaled window: free space that no
+// widget or label covers. Its label stands above it, as Resolution's does.
+constexpr int kUnscaledWidth = 602;
+constexpr int kUnscaledHeight = 331;
+constexpr int kDisplayX = 408;
+constexpr int kDisplayY = 69;
+constexpr int kDisplayW = 180;
+constexpr int kDisplayH = 30;
+constexpr std::size_t kTwoDisplays = 2;
+
+struct DisplayChoiceState {
+    std::vector<std::string> names;      // SDL's, as the choice shows them
+    std::vector<std::string> itemTexts;  // the items point into these
+    std::vector<Fl_Menu_Item> items;
+    int listed = 0;                      // the display whose sizes Resolution lists
+    bool screensChanged = false;         // told by the toolkit, not yet followed
+    bool listening = false;
+};
+DisplayChoiceState displays;
+
+// By the window's present size, so a choice made after the tall-display
+// scaling lands where the scaling would have put it.
+int scaledX(int x) {
+    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kUnscaledWidth));
+}
+int scaledY(int y) {
+    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kUnscaledHeight));
+}
+
+// The sizes of `display`; the size chosen now stays where that display has
+// it, else Auto.
+void listSizesOf(int display) {
+    const StoredResolution chosen = storedResolutionOf(resolution->value(), vrel::g_displayModes);
+    vrel::EnumerateDisplayModes(static_cast<Uint32>(display));
+    resolution->menu(menu_resolution);
+    addDisplayModeItems(vrel::g_displayModes);
+    setItemSizes(resolution, resolution->labelsize());
+    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, vrel::g_displayModes).item);
+    resolution->redraw();
+    displays.listed = display;
+}
+
+void displayPickedCB(Fl_Widget*, void*) {
+    listSizesOf(display_choice->value());
+}
+
+Fl_Choice* makeDisplayChoice() {
+    Fl_Group* const current = Fl_Group::current();
+    Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
+    Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
+                                   scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
+                                   scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), kDisplayLabel,
+                                   kDisplayTooltip, nullptr);
+    Fl_Group::current(current);
+    choice->labelsize(resolution->labelsize());
+    choice->callback(displayPickedCB);
+    resolution->parent()->insert(*choice, resolution);  // Tab: after Post Process, before Resolution
+    return choice;
+}
+
+// The items take the Resolution items' look, at the labels' present size.
+void fillDisplayItems(int selected) {
+    std::vector<std::string> texts = displayItemTexts(displays.names);
+    for (std::string& text : texts) text = menuItemText(text);
+    std::vector<Fl_Menu_Item> items;
+    for (const std::string& text : texts) {
+        Fl_Menu_Item item{};
+        item.label(text.c_str());
+        item.labelfont(kLabelFont);
+        item.labelsize(resolution->labelsize());
+        items.push_back(item);
+    }
+    items.push_back(Fl_Menu_Item{});  // the end marker
+    display_choice->menu(items.data());
+    // Swapped, the buffers move over whole, so the choice's pointers stay good.
+    displays.items.swap(items);
+    displays.itemTexts.swap(texts);
+    display_choice->value(selected);
+    display_choice->redraw();
+}
+
+void showDisplayChoice(const std::vector<std::string>& names, int display) {
+    displays.names = names;
+    if (names.size() < kTwoDisplays) {
+        if (!display_choice) return;
+        if (Fl::focus() == display_choice) resolution->take_focus();  // the focus stays on a widget that is there
+        display_choice->hide();
+        return;
+    }
+    if (!display_choice) {
+        display_choice = makeDisplayChoice();
+        display_choice->redraw_label();  // it stands outside the box, which alone would be drawn
+    }
+    fillDisplayItems(display);
+    display_choice->show();
+}
+
+StoredDisplay chosenDisplay() {
+    const bool shown = display_choice && display_choice->visible();
+    return storedDisplayOf(shown ? SDL_max(0, display_choice->value()) : 0, displays.names);
+}
+
+// The toolkit tells of a change of the screens that the desktop's display
+// settings or a cable made (on X11 through RandR), SDL only of some of them.
+int noteScreenChange(int event) {
+    if (event == FL_SCREEN_CONFIGURATION_CHANGED) displays.screensChanged = true;
+    return 0;  // others may want it too
+}
+
+// A display that is not connected (now) is display 0.
+void showDisplay(int display) {
+    if (!displays.listening) Fl::add_handler(noteScreenChange);
+    displays.listening = true;
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (display < 0 || static_cast<std::size_t>(display) >= names.size()) display = 0;
+    showDisplayChoice(names, display);
+    if (display != displays.listed) listSizesOf(display);
+}
+
+void forgetDisplayChoice() {
+    Fl::remove_handler(noteScreenChange);
+    display_choice = nullptr;
+    displays = DisplayChoiceState{};
+}
+
+}  // namespace
+
+void followDisplayChanges() {
+    if (!myWindow || Fl::grab()) return;  // an open menu holds the items
+    const bool screens = displays.screensChanged;
+    displays.screensChanged = false;
+    if (screens) restartSdlVideo();  // a change SDL may not have taken in
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (!screens && names == displays.names) return;
+    const StoredDisplay chosen = chosenDisplay();
+    const DisplayShown shown = displayToShow(chosen, names);
+    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name);
+    showDisplayChoice(names, shown.display);
+    listSizesOf(shown.display);
 }

@@ -30,6 +30,9 @@ extern Fl_Choice* fps;
 extern Fl_Check_Button* launcher_enabled;
 extern Fl_Return_Button* launch_button;
 extern Fl_Button* reset_button;
+// Right of Resolution and after Post Process in Tab order, shown while two or
+// more displays are connected; null until two are seen.
+extern Fl_Choice* display_choice;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];
@@ -57,6 +60,13 @@ void resetPrefs(Fl_Widget*, void*);
 
 // One Resolution item "WxH" per display mode, in list order, after "Auto".
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
+
+// The Display choice and the Resolution list follow the displays plugged in
+// or out, keeping the chosen display (else display 0, with a log line) and
+// the chosen size where it is offered (else Auto); the focus stays on a
+// widget that is shown. Run by each pass of the loop; never while a menu is
+// open, since it holds the items.
+void followDisplayChanges();
 
 // Either Shift key held right now, or the -show_launcher switch, shows the
 // window for this run: only the widget changes, Launch stores it.

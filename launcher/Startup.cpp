@@ -139,6 +139,7 @@ int runLauncher(bool showSwitch) {
     Fl_Double_Window* window = buildWindow(showSwitch);
     if (!window) return EXIT_SUCCESS;
     installEventLoop(PadTargets{window, launch_button});
+    setPassStep(followDisplayChanges);
     const int status = runWithLoop(window);
     removeEventLoop();
     return status;

@@ -148,6 +148,30 @@ TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
     }
 }
 
+// SDL's index of the chosen display, after everything else; the first display
+// is the game's own default and adds nothing.
+TEST(GameCommandText, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1600, 900), mode(1280, 720)};
+    struct Row {
+        const char* name;
+        int display;
+        int item;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"the first display", 0, 0, "../MacOS/Orvex|-no_launcher"},
+        {"the second display", 1, 0, "../MacOS/Orvex|-no_launcher|-display|1"},
+        {"the third, with a size", 2, 2, "../MacOS/Orvex|-no_launcher|-width|1280|-height|720|-display|2"},
+        {"no display known", -1, 1, "../MacOS/Orvex|-no_launcher|-width|1600|-height|900"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices choices{false, true, true, 0, "Auto", row.item, true};
+        choices.display.index = row.display;
+        EXPECT_EQ(wordsFor(choices, modes), row.words);
+    }
+}
+
 // The documented command text and its words agree whatever the words.
 TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
     struct Row {
