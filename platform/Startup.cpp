@@ -1,6 +1,8 @@
 // Bringing the layer up and down, and the preference directory it keeps.
 #include "SDLBoilerplate.h"
 
+#include "OwnGameRecord.h"
+
 #include <unistd.h>
 
 namespace vrel {
@@ -79,9 +81,16 @@ void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     EnumerateDisplayModes(0);
 }
 
+void SDLInitGame(const char* organisation, const char* application, Uint32 flags, int argc,
+                 const char* const* argv) {
+    SDLInit(organisation, application, flags);
+    RecordThisGame(argc, argv);
+}
+
 void SDLShutdown() {
     SDLControllerShutdown();
     SDLDestroyWindow();
+    ForgetThisGame();  // needs the preference directory
     if (g_prefPath) {
         SDL_free(g_prefPath);
         g_prefPath = nullptr;
