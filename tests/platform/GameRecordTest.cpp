@@ -403,6 +403,9 @@ TEST_F(GameRecordFile, AbsentAndUnusableRecordsAreNoRecord) {
         // Opened for reading, a pipe without a writer would hold the start.
         {"a pipe", [] { mkfifo(recordFile().c_str(), 0600); }, GameRecordVerdict::Unusable,
          "it is not a plain file"},
+        // Unreadable even for root, unlike a file without permissions.
+        {"a link to itself", [] { fs::create_symlink(recordFile().filename(), recordFile()); },
+         GameRecordVerdict::Unusable, "it cannot be read"},
     };
     vrel::SDLInit("Orvex", "launcher", kFlags);
     for (const Row& row : rows) {
