@@ -53,9 +53,23 @@ expect_direct_start() {  # WHAT
         e2e_fail "$1: the window mapped was not the game's: $(grep -A1 '^MapNotify' "$E2E_XEV_LOG")"
 }
 
+# The demo draws through Mesa, whose JIT registers its unwind tables under
+# the lock that the sanitizer's slow unwinding on every malloc takes again: a
+# sanitized demo with fast_unwind_on_malloc=0 deadlocks. Both programs run
+# here with fast unwinding and no leak check (which needs the slow one for its
+# suppressions); every memory access is still checked.
+GAME_END_SECONDS=10
+if [ "${ORVEX_SANITIZED:-0}" = 1 ]; then
+    unset LSAN_OPTIONS
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+    GAME_END_SECONDS=30
+fi
+
 end_game() {  # SIGNAL
+    local started=$SECONDS
     kill -s "$1" "$GAME"
-    e2e_wait_until 10 process_gone "$GAME" || e2e_die "the game did not end on SIG$1"
+    e2e_wait_until "$GAME_END_SECONDS" process_gone "$GAME" || e2e_die "the game did not end on SIG$1"
+    e2e_log "the game ended $((SECONDS - started)) s after SIG$1"
 }
 
 e2e_start_xvfb 1280x1024
