@@ -10,6 +10,9 @@
 // press, in milliseconds, into the file it names (for the benchmark).
 // SDL's functions are looked up in the launcher's own SDL (the bundle's), so
 // loading this library changes nothing about which SDL the launcher uses.
+// Once loaded it takes itself out of LD_PRELOAD and removes its variables
+// from the environment: the game the launcher starts inherits that
+// environment, and must run as it would for a player, without the library.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -105,10 +108,15 @@ bool set(SDL_Joystick* pad, const std::string& word, bool down) {
     return sdl.JoystickSetVirtualButton(pad, button, down ? 1 : 0) == 0;
 }
 
+constexpr char kScriptVariable[] = "ORVEX_E2E_PAD";
+constexpr char kStampVariable[] = "ORVEX_E2E_PAD_STAMP";
+constexpr char kPreloadVariable[] = "LD_PRELOAD";
+
+std::string stampPath;  // read before the variables go
+
 void stamp(std::chrono::steady_clock::time_point moment) {
-    const char* path = std::getenv("ORVEX_E2E_PAD_STAMP");
-    if (!path || !*path) return;
-    if (FILE* file = std::fopen(path, "w")) {
+    if (stampPath.empty()) return;
+    if (FILE* file = std::fopen(stampPath.c_str(), "w")) {
         std::fprintf(file, "%.3f\n", std::chrono::duration<double, std::milli>(moment.time_since_epoch()).count());
         std::fclose(file);
     }
@@ -145,10 +153,43 @@ void play(std::vector<std::string> script) {
     }
 }
 
+// LD_PRELOAD without this library (its entries are separated by colons or
+// blanks); unset when nothing else was preloaded.
+void leavePreload() {
+    const char* preload = std::getenv(kPreloadVariable);
+    Dl_info self{};
+    char* selfPath = nullptr;
+    if (preload && dladdr(reinterpret_cast<void*>(&leavePreload), &self) && self.dli_fname)
+        selfPath = realpath(self.dli_fname, nullptr);
+    std::string kept;
+    std::string entry;
+    for (const char* c = preload ? preload : "";; ++c) {
+        if (*c && *c != ':' && *c != ' ') {
+            entry += *c;
+            continue;
+        }
+        char* entryPath = entry.empty() ? nullptr : realpath(entry.c_str(), nullptr);
+        const bool isSelf = selfPath && entryPath && std::strcmp(selfPath, entryPath) == 0;
+        std::free(entryPath);
+        if (!entry.empty() && !isSelf) kept += (kept.empty() ? "" : ":") + entry;
+        entry.clear();
+        if (!*c) break;
+    }
+    std::free(selfPath);
+    if (kept.empty()) unsetenv(kPreloadVariable);
+    else setenv(kPreloadVariable, kept.c_str(), 1);
+}
+
+// Before main, so no other thread reads the environment meanwhile.
 __attribute__((constructor)) void startPlaying() {
-    const char* script = std::getenv("ORVEX_E2E_PAD");
-    if (!script || !*script) return;
-    std::thread(play, words(script)).detach();
+    const char* scriptText = std::getenv(kScriptVariable);
+    const std::string script = scriptText ? scriptText : "";
+    if (const char* path = std::getenv(kStampVariable)) stampPath = path;
+    unsetenv(kScriptVariable);
+    unsetenv(kStampVariable);
+    leavePreload();
+    if (script.empty()) return;
+    std::thread(play, words(script.c_str())).detach();
 }
 
 }  // namespace
