@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The launcher remembers how the game last ended, through the record that the
 # game keeps while it runs. With the real stand-in game (the demo) and the
-# window switched off: a direct launch; the game crashes (SIGSEGV) after the
+# window switched off: a direct launch (a foreign record counts as none); the
+# game crashes (SIGSEGV) after the
 # launcher's watch has ended; the next start shows the window with a note that
 # names the game's options, and Launch from it starts the game; a clean end
 # (SIGTERM) is followed by a direct start again. With the game running, a new
@@ -75,8 +76,12 @@ end_game() {  # SIGNAL
 e2e_start_xvfb 1280x1024
 e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 RunLauncher:0
 
-e2e_log "step: a direct launch"
+e2e_log "step: a direct launch over a foreign record"
+mkdir -p "$(dirname "$RECORD")"
+printf 'not a record\n' >"$RECORD"
 expect_direct_start "direct launch"
+grep -qF "The running game's record [$RECORD] is taken as none: it is not a record of this kind" \
+    "$E2E_LAUNCHER_LOG" || e2e_fail "no line about the foreign record: $(cat "$E2E_LAUNCHER_LOG")"
 
 e2e_log "step: the game crashes after the launcher's watch"
 crashed=$GAME
