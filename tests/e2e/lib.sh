@@ -313,7 +313,7 @@ e2e_stage_standin() {  # NAME BODY
     printf '%s\n' '#!/bin/sh' \
         'printf "%s\n" "$*" "$(pwd -P)" >>"$ORVEX_STANDIN_LOG"' \
         'echo $$ >"$ORVEX_STANDIN_LOG.pid"' \
-        'env | grep -E "^(LD_PRELOAD|ORVEX_E2E_PAD|ORVEX_E2E_PAD_STAMP)=" >>"$ORVEX_STANDIN_LOG.env"' \
+        'env | grep -E "^(LD_PRELOAD|ORVEX_E2E_PAD(_STAMP|_GO)?)=" >>"$ORVEX_STANDIN_LOG.env"' \
         "$2" >"$game"
     chmod a+x "$game"
 }
