@@ -159,7 +159,7 @@ std::string GameRecordPath(const char* prefPath) {
 void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size) {
     if (size == 0) return;
     SDL_memset(text, 0, size);
-    for (int i = 1; i < argc && argv[i]; ++i) {
+    for (int i = 1; argv && i < argc && argv[i]; ++i) {
         if (i > 1) SDL_strlcat(text, " ", size);
         SDL_strlcat(text, argv[i], size);
     }

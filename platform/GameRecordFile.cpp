@@ -151,7 +151,8 @@ std::string recordPath() {
     return GameRecordPath(SDLGetPrefPath());
 }
 
-// The record's text, or a reason why there is none to read.
+// The record as its file holds it, or why there is none to go by. One that
+// parses comes back as Running, for JudgeGameRecord to decide.
 GameRecordReading readRecord(const std::string& path) {
     GameRecordReading reading{GameRecordVerdict::Unusable, kUnreadableReason, {}};
     // Not blocking: a pipe or a device put there must not hold the start.
@@ -168,7 +169,7 @@ GameRecordReading readRecord(const std::string& path) {
     if (length < 0) return reading;
     switch (ParseGameRecord(text, static_cast<size_t>(length), &reading.record)) {
     case GameRecordParse::Ok:
-        reading.verdict = GameRecordVerdict::Running;  // until judged
+        reading.verdict = GameRecordVerdict::Running;
         reading.reason = nullptr;
         break;
     case GameRecordParse::Empty:

@@ -217,6 +217,8 @@ TEST(GameRecordRules, JoinGameOptionsCutsToFit) {
     char small[8];
     vrel::JoinGameOptions(4, argv, small, sizeof small);
     EXPECT_STREQ(small, "-no_lau");
+    vrel::JoinGameOptions(3, nullptr, text, sizeof text);
+    EXPECT_STREQ(text, "") << "no argument vector: no options";
 }
 
 // ---- on the real system ----------------------------------------------------------
