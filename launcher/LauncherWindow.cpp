@@ -139,7 +139,10 @@ constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // wa
 // gives every label the options' size, leaves it fitting its place.
 class LastGameNote : public Fl_Box {
 public:
-    LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) { copy_label(text); }
+    LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
+        copy_label(text);
+        clear_visible_focus();  // neither Tab nor the controller stops on it
+    }
 
     void draw() override {
         fl_font(kNoteFont, static_cast<Fl_Fontsize>(kNoteSize * w() / kNoteW));

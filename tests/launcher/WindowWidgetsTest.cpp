@@ -4,12 +4,14 @@
 #include "Settings.h"
 #include "LauncherWindow.h"
 #include "EventLoop.h"
+#include "Pad.h"
 #include "background_pixels.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -331,8 +333,10 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         fl_measure(kLongestNote, w, h);
         EXPECT_LE(h, note->h()) << "the text fits its place: " << w << "x" << h;
         EXPECT_LE(w, note->w());
-        Fl::focus(nullptr);
         EXPECT_EQ(note->handle(FL_FOCUS), 0) << "it takes no focus";
+        const std::vector<Fl_Widget*> order = focusOrder(myWindow);
+        EXPECT_EQ(std::find(order.begin(), order.end(), note), order.end()) << "the controller never stops on it";
+        EXPECT_EQ(order.size(), std::size(others)) << "every option and button, as before";
     }
 }
 
