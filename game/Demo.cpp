@@ -182,7 +182,8 @@ int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
 
 int runDemo(int argc, char** argv) {
     const GameFlags flags = parseGameFlags(argc, argv);
-    vrel::SDLInit("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
+    // As the game: the layer keeps the record of the running game and its arguments.
+    vrel::SDLInitGame("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC, argc, argv);
     if (vrel::SDLDisplayMissing()) {
         // A window on a driver that shows nothing would run unseen until killed.
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "There is no display to show the game on.");

@@ -5,6 +5,7 @@
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Image.H>
 #include <FL/fl_draw.H>
 
@@ -133,6 +134,33 @@ void setItemSizes(Fl_Choice* choice, int size) {
 StoredDisplay chosenDisplay();
 void showDisplay(int display);
 void forgetDisplayChoice();
+// The note after an unclean end, along the top edge above the Resolution
+// label: space that is free at every scale. Its longest text takes two lines.
+constexpr int kLayoutWidth = 602;  // the window's width before any scaling
+constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
+constexpr Fl_Font kNoteFont = FL_HELVETICA;
+constexpr Fl_Fontsize kNoteSize = 12;
+constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
+
+// Its text's size follows its own width, so the tall-display scaling, which
+// gives every label the options' size, leaves it fitting its place.
+class LastGameNote : public Fl_Box {
+public:
+    LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
+        copy_label(text);
+        clear_visible_focus();  // neither Tab nor the controller stops on it
+    }
+
+    void draw() override {
+        fl_font(kNoteFont, static_cast<Fl_Fontsize>(kNoteSize * w() / kNoteW));
+        fl_color(fl_rgb_color(kNoteRed, kNoteGreen, kNoteBlue));
+        fl_draw(label(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_WRAP | FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
+    }
+};
+
+int scaledBy(int length, double scale) {
+    return static_cast<int>(length * scale + 0.5);
+}
 
 }  // namespace
 
@@ -168,6 +196,18 @@ Fl_Double_Window* build_ui() {
     buildButtons();
     myWindow->end();
     return myWindow;
+}
+
+Fl_Box* showLastGameNote(const char* text) {
+    if (!myWindow) return nullptr;
+    const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    Fl_Group* current = Fl_Group::current();
+    myWindow->begin();
+    auto* note = new LastGameNote(scaledBy(kNoteX, scale), scaledBy(kNoteY, scale), scaledBy(kNoteW, scale),
+                                  scaledBy(kNoteH, scale), text);
+    myWindow->end();
+    Fl_Group::current(current);
+    return note;
 }
 
 Fl_Window* shownLauncherWindow() {

@@ -7,6 +7,7 @@
 #include "Settings.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -71,6 +72,12 @@ void followDisplayChanges();
 // Either Shift key held right now, or the -show_launcher switch, shows the
 // window for this run: only the widget changes, Launch stores it.
 void applyShowOverride(bool showSwitch);
+
+// The note after an unclean end of the game, for this run only: along the
+// window's top edge, above the options, where no widget lies at any scale.
+// It takes no focus and moves nothing; its text's size follows its width.
+// Answers the note (null without a window).
+Fl_Box* showLastGameNote(const char* text);
 
 // The window while it is on the screen, else null. Its handle outlives the
 // window once Launch, the close box or a quit request has queued it for

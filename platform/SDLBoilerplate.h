@@ -42,6 +42,10 @@ using EventFilter = bool (*)(const SDL_Event& event);
 
 // Start-up and shutdown
 void SDLInit(const char* organisation, const char* application, Uint32 flags);
+// The game's start-up: SDLInit, then the record of the running game with its
+// arguments (GameRecord.h), which SDLShutdown removes again.
+void SDLInitGame(const char* organisation, const char* application, Uint32 flags, int argc,
+                 const char* const* argv);
 void SDLShutdown();
 const char* SDLGetPrefPath();
 // True when SDL's video runs on a driver that shows nothing (offscreen, dummy)

@@ -282,6 +282,29 @@ TEST_F(GameCommandFromWidgets, NoStoredTextReachesTheShell) {
     }
 }
 
+TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
+    struct Row {
+        const char* options;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"-no_launcher", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
+        {"", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
+        {"-no_launcher -windowed -30fps", "Windowed, VSync, Post Process, Auto resolution, 30 FPS"},
+        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600",
+         "Windowed, no VSync, no Post Process, 800x600, 15 FPS"},
+        {"-no_launcher -width 1920 -height 1080 -display 1",
+         "Full screen, VSync, Post Process, 1920x1080, Auto FPS, -display 1"},
+        {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
+        {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
+        {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options);
+        EXPECT_EQ(describeGameOptions(row.options), row.named);
+    }
+}
+
 TEST(LaunchBlockRules, Table) {
     struct Row {
         const char* name;
