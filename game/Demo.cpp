@@ -123,9 +123,17 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+int chooseDisplay(const GameFlags& flags) {
+    const int display = gameDisplay(flags, vrel::SDLGetNumDisplays());
+    if (flags.display >= 0 && display != flags.display)
+        SDL_Log("There is no display [%d]: the game opens on display 0", flags.display);
+    return display;
+}
+
 // Made with what its renderer needs, so SDL does not replace it with another
 // window once the renderer comes. A full screen at a chosen size is made
-// hidden, given that display mode, and then shown.
+// hidden, given that display mode, and then shown; SDL takes the mode on the
+// display the window is on, and F later switches on that display too.
 void createGameWindow(const GameFlags& flags, const char* title) {
     const RendererNeeds needs = rendererNeeds(firstRendererName());
     if (needs.glesContext) {
@@ -136,7 +144,8 @@ void createGameWindow(const GameFlags& flags, const char* title) {
     const Uint32 style = startStyle(flags);
     const bool chosenMode = style == SDL_WINDOW_FULLSCREEN;
     const Uint32 shown = chosenMode ? 0 : SDL_WINDOW_SHOWN;
-    vrel::SDLCreateWindow(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag);
+    vrel::SDLCreateWindowOnDisplay(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag,
+                                   chooseDisplay(flags));
     if (!vrel::g_sdlWindow) return;
     setWindowIcon(vrel::g_sdlWindow);
     if (!chosenMode) return;
@@ -190,7 +199,8 @@ int openWindowAndRun(const GameFlags& flags, const LastRun& lastRun) {
 
 int runDemo(int argc, char** argv) {
     const GameFlags flags = parseGameFlags(argc, argv);
-    vrel::SDLInit("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC);
+    // As the game: the layer keeps the record of the running game and its arguments.
+    vrel::SDLInitGame("Orvex", "game", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC, argc, argv);
     if (vrel::SDLDisplayMissing()) {
         // A window on a driver that shows nothing would run unseen until killed.
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "There is no display to show the game on.");

@@ -10,10 +10,12 @@ namespace {
 constexpr const char* kStartedWithText = "Started with: %s";
 constexpr const char* kNoFlagsText = "no flags";
 constexpr const char* kKeysText = "Keys: Escape quits, F toggles full screen";
+constexpr const char* kDisplayText = "Display %d: %s";  // SDL's index, as -display takes it
 constexpr const char* kConnectText = "Connect a controller";
 constexpr const char* kSlotText = "Slot %d: %s";  // slots are counted from 1 on the screen
 constexpr const char* kFreeSlotText = "free";
 constexpr const char* kUnnamedText = "unnamed controller";
+constexpr int kHeaderLines = 3;  // started with, keys, display
 
 // Light enough for the vignette's darkening to show.
 constexpr SDL_Color kBackground = {46, 52, 66, 255};
@@ -51,11 +53,21 @@ void DemoView::fitFont(int height) {
     }
 }
 
+// Asked each frame: the window may be moved to another display.
+void DemoView::drawDisplayLine(SDL_Renderer* renderer, int x, int y) {
+    const int display = vrel::SDLGetWindowDisplayIndex();
+    char text[TextLine::kTextBytes] = {};
+    if (display >= 0) SDL_snprintf(text, sizeof text, kDisplayText, display, vrel::SDLGetDisplayName(display));
+    displayLine_.set(renderer, font_, fontSize_, text, kHeaderColour);
+    displayLine_.draw(renderer, x, y);
+}
+
 void DemoView::drawHeader(SDL_Renderer* renderer, int margin) {
     startedLine_.set(renderer, font_, fontSize_, startedWith_, kHeaderColour);
     keysLine_.set(renderer, font_, fontSize_, kKeysText, kHeaderColour);
     startedLine_.draw(renderer, margin, margin);
     keysLine_.draw(renderer, margin, margin + lineSkip());
+    drawDisplayLine(renderer, margin, margin + 2 * lineSkip());
 }
 
 int DemoView::lineSkip() const {
@@ -84,7 +96,7 @@ void DemoView::draw(SDL_Renderer* renderer) {
     SDL_RenderClear(renderer);
 
     const int margin = SDL_max(8, height / 60);
-    const int top = margin + 2 * lineSkip() + margin;  // below the header's two lines
+    const int top = margin + kHeaderLines * lineSkip() + margin;
     const SDL_Rect area{margin, top, width - 2 * margin, height - top - margin};
     const bool anyController = vrel::SDLControllerIsConnected(-1);  // -1: any slot
     if (anyController) drawControllers(renderer, area, lineSkip());

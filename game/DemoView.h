@@ -1,6 +1,6 @@
-// The demo's frame: the flags it was started with and its keys at the top,
-// then the controller slots, each with its number and the controller's name
-// above its buttons and axes, or a request to connect one while none is; the
+// The demo's frame: the flags it was started with, its keys and the display
+// its window is on at the top, then the controller slots, each with its
+// number and the controller's name above its buttons and axes, or a request to connect one while none is; the
 // post-process pass over the scene, under the text.
 #pragma once
 
@@ -27,6 +27,7 @@ public:
 private:
     void fitFont(int height);
     void drawHeader(SDL_Renderer* renderer, int margin);
+    void drawDisplayLine(SDL_Renderer* renderer, int x, int y);
     int lineSkip() const;
     void drawSlotLabels(SDL_Renderer* renderer, const SDL_Rect& area);
 
@@ -37,6 +38,7 @@ private:
     bool fontFailed_ = false;  // reported once, then the frame goes on without text
     TextLine startedLine_;
     TextLine keysLine_;
+    TextLine displayLine_;
     TextLine connectLine_;
     TextLine slotLines_[vrel::kMaxControllers];
     Vignette vignette_;

@@ -28,21 +28,29 @@ struct FpsFlag {
 
 constexpr FpsFlag kFpsFlags[] = {{"-60fps", 60}, {"-30fps", 30}, {"-20fps", 20}, {"-15fps", 15}};
 
-struct SizeFlag {
+// A flag followed by a whole number from `least` to `most`; a field below
+// `least` was not given.
+struct NumberFlag {
     const char* flag;
     int GameFlags::*field;
+    int least;
+    int most;
 };
 
-constexpr SizeFlag kSizeFlags[] = {{"-width", &GameFlags::width}, {"-height", &GameFlags::height}};
+constexpr NumberFlag kNumberFlags[] = {
+    {"-width", &GameFlags::width, 1, kMaxWindowSide},
+    {"-height", &GameFlags::height, 1, kMaxWindowSide},
+    {"-display", &GameFlags::display, 0, kMaxDisplayIndex},
+};
 
-// A whole decimal number from 1 to kMaxWindowSide, nothing before or after it.
-bool parseSide(const char* text, int* side) {
+// A whole decimal number in the flag's range, nothing before or after it.
+bool parseNumber(const char* text, const NumberFlag& entry, int* number) {
     if (!text || *text < '0' || *text > '9') return false;
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > kMaxWindowSide) return false;
-    *side = static_cast<int>(value);
+    if (errno != 0 || *end != '\0' || value < entry.least || value > entry.most) return false;
+    *number = static_cast<int>(value);
     return true;
 }
 
@@ -61,11 +69,11 @@ int readArgument(int argc, const char* const* argv, int index, GameFlags& flags)
             return 1;
         }
     }
-    for (const SizeFlag& entry : kSizeFlags) {
+    for (const NumberFlag& entry : kNumberFlags) {
         if (SDL_strcmp(argument, entry.flag) != 0) continue;
-        int side = 0;
-        if (index + 1 >= argc || !parseSide(argv[index + 1], &side)) return 0;
-        flags.*entry.field = side;
+        int number = 0;
+        if (index + 1 >= argc || !parseNumber(argv[index + 1], entry, &number)) return 0;
+        flags.*entry.field = number;
         return 2;
     }
     return 0;
@@ -97,12 +105,12 @@ void describeGameFlags(const GameFlags& flags, char* text, size_t size) {
     for (const FpsFlag& entry : kFpsFlags) {
         if (flags.fps == entry.fps) appendWord(text, size, entry.flag);
     }
-    char side[64];
-    for (const SizeFlag& entry : kSizeFlags) {
-        if (flags.*entry.field == 0) continue;
-        SDL_memset(side, 0, sizeof side);
-        SDL_snprintf(side, sizeof side, "%s %d", entry.flag, flags.*entry.field);
-        appendWord(text, size, side);
+    char word[64];
+    for (const NumberFlag& entry : kNumberFlags) {
+        if (flags.*entry.field < entry.least) continue;
+        SDL_memset(word, 0, sizeof word);
+        SDL_snprintf(word, sizeof word, "%s %d", entry.flag, flags.*entry.field);
+        appendWord(text, size, word);
     }
 }
 

@@ -34,6 +34,10 @@ Uint32 startStyle(const GameFlags& flags) {
     return flags.windowed ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : fullscreenStyle(flags);
 }
 
+int gameDisplay(const GameFlags& flags, int displayCount) {
+    return flags.display >= 0 && flags.display < displayCount ? flags.display : 0;
+}
+
 RendererNeeds rendererNeeds(const char* rendererName) {
     if (!rendererName) return {};
     for (const RendererRow& row : kRenderers) {

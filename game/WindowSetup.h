@@ -22,6 +22,9 @@ Uint32 fullscreenStyle(const GameFlags& flags);
 // Resizable with -windowed, else fullscreenStyle().
 Uint32 startStyle(const GameFlags& flags);
 
+// The display -display chose when there is one by that index, else 0.
+int gameDisplay(const GameFlags& flags, int displayCount);
+
 // What a renderer of SDL needs in place before its window is made: a window
 // flag and, for the GL ES renderer, the context it asks for. SDL makes a
 // window without them again when the renderer comes.

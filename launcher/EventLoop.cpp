@@ -38,6 +38,7 @@ WakePipe wake;
 // What the loop serves while installed.
 PadTargets drives{nullptr, nullptr};
 LoopTiming timing = kWindowLoopTiming;
+PassStep passStep = nullptr;
 
 bool quitRequested = false;
 bool launchRefused = false;
@@ -229,6 +230,7 @@ void removeEventLoop() {
     }
     wake = WakePipe{};
     drives = PadTargets{nullptr, nullptr};
+    passStep = nullptr;
 }
 
 bool event_handler(const SDL_Event& event) {
@@ -247,6 +249,11 @@ void windowLoopPass() {
     vrel::SDLPumpEvents(event_handler);
     vrel::SDLControllerUpdate();
     dropUnrouted();
+    if (passStep) passStep();
+}
+
+void setPassStep(PassStep step) {
+    passStep = step;
 }
 
 void runWindowLoop() {

@@ -38,8 +38,15 @@ bool event_handler(const SDL_Event& event);
 
 // One look at SDL: its events through event_handler, then the layer's
 // update, which also empties the layer's controller button queue, then what
-// neither routes is dropped, so that SDL's queue never fills.
+// neither routes is dropped, so that SDL's queue never fills; last the pass
+// step, if one is set.
 void windowLoopPass();
+
+// What each pass does besides: the window follows the displays there, once
+// SDL has taken the display changes in. Null: nothing; removeEventLoop
+// clears it.
+using PassStep = void (*)();
+void setPassStep(PassStep step);
 
 // Until no window is shown.
 void runWindowLoop();

@@ -1,6 +1,7 @@
 #include "GameLaunch.h"
 
 #include "EventLoop.h"
+#include "GameRecord.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 
@@ -32,8 +33,24 @@ constexpr char kFpsFlagStart[] = "-";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
+constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
 constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
+constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
+constexpr std::size_t kOptionWordBytes = 32;
+
+// ---- The options a game was started with, read back.
+
+// The choices a game's words stand for, and the words that stand for none.
+struct StartedWith {
+    bool windowed = false;
+    bool noVSync = false;
+    bool noPost = false;
+    int fps = 0;  // 0: Auto
+    int width = 0;
+    int height = 0;
+    std::string others;
+};
 
 // ---- The checks before the start.
 
@@ -172,6 +189,13 @@ constexpr char kFailedMessage[] =
     "Orvex stopped right after it started: it ended %s.\n\n"
     "An option may not work on this machine. You can change the options and launch again.";
 
+// Only the record of that very game: another's is left to the next start.
+void forgetFailedGame(pid_t game) {
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+    if (reading.verdict == vrel::GameRecordVerdict::Gone && reading.record.process.pid == game)
+        vrel::SDLRemoveGameRecord();
+}
+
 void reportFailure(int waitStatus) {
     char end[kGameEndBytes];
     describeGameEnd(waitStatus, end);
@@ -232,7 +256,77 @@ bool endedWell(int waitStatus) {
     return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
 }
 
+// A whole number from 1 to kLargestSide, else 0.
+int sideOrRate(const char* text) {
+    if (!text || *text < '1' || *text > '9') return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && errno == 0 && value <= kLargestSide) ? static_cast<int>(value) : 0;
+}
+
+// "-30fps" gives 30, any other word 0.
+int fpsOf(const std::string& word) {
+    const std::size_t start = sizeof kFpsFlagStart - 1, end = sizeof kFpsFlagEnd - 1;
+    if (word.size() <= start + end || word.compare(0, start, kFpsFlagStart) != 0 ||
+        word.compare(word.size() - end, end, kFpsFlagEnd) != 0)
+        return 0;
+    return sideOrRate(word.substr(start, word.size() - start - end).c_str());
+}
+
+void addOther(StartedWith& with, const std::string& word) {
+    with.others += (with.others.empty() ? "" : kBlank) + word;
+}
+
+std::vector<std::string> splitWords(const char* text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* at = text ? text : "";; ++at) {
+        if (*at && *at != kBlank[0]) {
+            word += *at;
+            continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (!*at) return words;
+    }
+}
+
+StartedWith readGameWords(const std::vector<std::string>& words) {
+    StartedWith with;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const bool sizeFlag = word == kWidthFlag || word == kHeightFlag;
+        const int side = sizeFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+        if (word == kNoLauncherFlag) continue;
+        if (word == kWindowedArgument) with.windowed = true;
+        else if (word == kNoVSyncFlag) with.noVSync = true;
+        else if (word == kNoPostFlag) with.noPost = true;
+        else if (const int fps = fpsOf(word)) with.fps = fps;
+        else if (side) {
+            (word == kWidthFlag ? with.width : with.height) = side;
+            ++i;  // its number is read
+        } else addOther(with, word);
+    }
+    return with;
+}
+
 }  // namespace
+
+std::string describeGameOptions(const char* words) {
+    const StartedWith with = readGameWords(splitWords(words));
+    char size[kOptionWordBytes] = {};
+    if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
+    else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    char fps[kOptionWordBytes] = {};
+    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
+    else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
+    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
+                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
+                       ", " + size + ", " + fps;
+    if (!with.others.empty()) text += ", " + with.others;
+    return text;
+}
 
 std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
@@ -244,6 +338,9 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::
     if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
     }
+    // Display 0 is the game's own default, so a one-display machine's command is as before.
+    if (choices.display.index > 0)
+        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
     return arguments;
 }
 
@@ -359,6 +456,7 @@ LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) 
     }
     int waitStatus = 0;
     if (watchGame(game, &waitStatus) != WatchVerdict::GameFailed) return LaunchOutcome::Started;
+    forgetFailedGame(game);
     reportFailure(waitStatus);
     return LaunchOutcome::FailedAtStart;
 }

@@ -18,8 +18,15 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default.
+// from the game's default, "-display N" (SDL's index) last. `modes` are the
+// chosen display's.
 std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes);
+
+// The options a game was started with, in the window's words, from its
+// words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
+// "-no_launcher" is left out; words the launcher does not give follow as they
+// stand.
+std::string describeGameOptions(const char* words);
 
 // The documented form of the command, as a shell would run it: the words
 // joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &".
@@ -102,7 +109,8 @@ enum class LaunchOutcome {
 
 // Starts the game (start_game), hides `shownWindow` when it is shown (null on
 // the direct path), follows the game for kGameWatchMs and reports a failure
-// in the error box.
+// in the error box. A record that such a game left of itself goes first: the
+// box tells of that end, so no later start tells of it again.
 LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
 
 // Whether the options window is shown (again) after `outcome`: after a game

@@ -1,16 +1,19 @@
 #include "LauncherWindow.h"
 
-#include "EventLoop.h"
+#include "DisplayChoice.h"
 #include "GameLaunch.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
 #include "window_icon.h"
 
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Image.H>
 #include <FL/Fl_Light_Button.H>
 #include <FL/fl_draw.H>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 Fl_Double_Window* myWindow = nullptr;
 Fl_Group* background = nullptr;
@@ -22,6 +25,7 @@ Fl_Choice* fps = nullptr;
 Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
+Fl_Choice* display_choice = nullptr;
 
 namespace {
 
@@ -138,6 +142,37 @@ void setItemSizes(Fl_Choice* choice, int size) {
     for (; item && item->text; ++item) item->labelsize(size);
 }
 
+StoredDisplay chosenDisplay();
+void showDisplay(int display);
+void forgetDisplayChoice();
+// The note after an unclean end, along the top edge above the Resolution
+// label: space that is free at every scale. Its longest text takes two lines.
+constexpr int kLayoutWidth = 602;  // the window's width before any scaling
+constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
+constexpr Fl_Font kNoteFont = FL_HELVETICA;
+constexpr Fl_Fontsize kNoteSize = 12;
+constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
+
+// Its text's size follows its own width, so the tall-display scaling, which
+// gives every label the options' size, leaves it fitting its place.
+class LastGameNote : public Fl_Box {
+public:
+    LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
+        copy_label(text);
+        clear_visible_focus();  // neither Tab nor the controller stops on it
+    }
+
+    void draw() override {
+        fl_font(kNoteFont, static_cast<Fl_Fontsize>(kNoteSize * w() / kNoteW));
+        fl_color(fl_rgb_color(kNoteRed, kNoteGreen, kNoteBlue));
+        fl_draw(label(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_WRAP | FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
+    }
+};
+
+int scaledBy(int length, double scale) {
+    return static_cast<int>(length * scale + 0.5);
+}
+
 }  // namespace
 
 Fl_Menu_Item menu_resolution[] = {
@@ -160,6 +195,7 @@ Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHei
 Fl_Double_Window* build_ui() {
     Fl_Window::default_xclass(kWindowClass);  // the message boxes too
     useApplicationIcon();
+    forgetDisplayChoice();  // a new window has none yet
     myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
@@ -172,6 +208,18 @@ Fl_Double_Window* build_ui() {
     buildButtons();
     myWindow->end();
     return myWindow;
+}
+
+Fl_Box* showLastGameNote(const char* text) {
+    if (!myWindow) return nullptr;
+    const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    Fl_Group* current = Fl_Group::current();
+    myWindow->begin();
+    auto* note = new LastGameNote(scaledBy(kNoteX, scale), scaledBy(kNoteY, scale), scaledBy(kNoteW, scale),
+                                  scaledBy(kNoteH, scale), text);
+    myWindow->end();
+    Fl_Group::current(current);
+    return note;
 }
 
 Fl_Window* shownLauncherWindow() {
@@ -195,13 +243,17 @@ void finalize_ui() {
 }
 
 PlayerChoices choicesFromWidgets() {
-    return PlayerChoices{
+    PlayerChoices choices{
         windowed->value() != 0, vsync->value() != 0, post_process->value() != 0, fps->value(),
         fps->text(),            resolution->value(),  launcher_enabled->value() != 0,
     };
+    choices.display = chosenDisplay();
+    choices.displayChosen = display_choice && display_choice->visible();
+    return choices;
 }
 
 void showChoices(const PlayerChoices& choices) {
+    showDisplay(choices.display.index);  // first: the Resolution items are that display's
     fps->value(choices.fpsItem);
     resolution->value(choices.resolutionItem);
     windowed->value(choices.windowed);
@@ -341,13 +393,15 @@ int labelFitWidth(const Fl_Widget& widget) {
     return width;
 }
 
-void fitLabels(Fl_Group* group) {
-    if (!group) return;
+bool fitLabels(Fl_Group* group) {
+    if (!group) return false;
+    bool widened = false;
     for (int i = 0; i < group->children(); ++i) {
         Fl_Widget* child = group->child(i);
-        if (Fl_Group* inner = child->as_group()) fitLabels(inner);
+        if (Fl_Group* inner = child->as_group()) widened = fitLabels(inner) || widened;
         int width = labelFitWidth(*child);
         if (width == child->w()) continue;
+        widened = true;
         if (dynamic_cast<Fl_Light_Button*>(child)) {
             child->size(width, child->h());  // the check box stays in its column; the label grows right
             continue;
@@ -356,6 +410,7 @@ void fitLabels(Fl_Group* group) {
         child->resize(child->x() - (width - child->w()) / 2, child->y(), width, child->h());
     }
     group->init_sizes();  // a later resize of the window starts from the fitted places
+    return widened;
 }
 
 int focusFrameWidth(const Fl_Widget& widget) {
@@ -380,4 +435,156 @@ void drawFocusRing(const Fl_Widget& widget) {
     fl_rect(x + 1, y + 1, w - 2, h - 2);
     fl_color(FL_BLACK);
     fl_rect(x + 2, y + 2, w - 4, h - 4);
+}
+
+// ---- The Display choice: made once two displays are seen, hidden while
+// only one is. Its items are SDL's names; the Resolution list follows it.
+
+namespace {
+
+constexpr char kDisplayLabel[] = "Display:";
+constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
+constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
+
+// Right of Resolution, on its row, in the unscaled window: free space that no
+// widget or label covers. Its label stands above it, as Resolution's does.
+constexpr int kUnscaledWidth = 602;
+constexpr int kUnscaledHeight = 331;
+constexpr int kDisplayX = 408;
+constexpr int kDisplayY = 69;
+constexpr int kDisplayW = 180;
+constexpr int kDisplayH = 30;
+constexpr std::size_t kTwoDisplays = 2;
+
+struct DisplayChoiceState {
+    std::vector<std::string> names;      // SDL's, as the choice shows them
+    std::vector<std::string> itemTexts;  // the items point into these
+    std::vector<Fl_Menu_Item> items;
+    int listed = 0;                      // the display whose sizes Resolution lists
+    bool screensChanged = false;         // told by the toolkit, not yet followed
+    bool listening = false;
+};
+DisplayChoiceState displays;
+
+// By the window's present size, so a choice made after the tall-display
+// scaling lands where the scaling would have put it.
+int scaledX(int x) {
+    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kUnscaledWidth));
+}
+int scaledY(int y) {
+    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kUnscaledHeight));
+}
+
+// The sizes of `display`; the size chosen now stays where that display has
+// it, else Auto.
+void listSizesOf(int display) {
+    const StoredResolution chosen = storedResolutionOf(resolution->value(), vrel::g_displayModes);
+    vrel::EnumerateDisplayModes(static_cast<Uint32>(display));
+    resolution->menu(menu_resolution);
+    addDisplayModeItems(vrel::g_displayModes);
+    setItemSizes(resolution, resolution->labelsize());
+    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, vrel::g_displayModes).item);
+    resolution->redraw();
+    if (fitLabels(myWindow)) myWindow->redraw();  // another display's sizes may be longer
+    displays.listed = display;
+}
+
+void displayPickedCB(Fl_Widget*, void*) {
+    listSizesOf(display_choice->value());
+}
+
+Fl_Choice* makeDisplayChoice() {
+    Fl_Group* const current = Fl_Group::current();
+    Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
+    Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
+                                   scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
+                                   scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), kDisplayLabel,
+                                   kDisplayTooltip, nullptr);
+    Fl_Group::current(current);
+    choice->labelsize(resolution->labelsize());
+    choice->callback(displayPickedCB);
+    resolution->parent()->insert(*choice, resolution);  // Tab: after Post Process, before Resolution
+    return choice;
+}
+
+// The items take the Resolution items' look, at the labels' present size.
+void fillDisplayItems(int selected) {
+    std::vector<std::string> texts = displayItemTexts(displays.names);
+    for (std::string& text : texts) text = menuItemText(text);
+    std::vector<Fl_Menu_Item> items;
+    for (const std::string& text : texts) {
+        Fl_Menu_Item item{};
+        item.label(text.c_str());
+        item.labelfont(kLabelFont);
+        item.labelsize(resolution->labelsize());
+        items.push_back(item);
+    }
+    items.push_back(Fl_Menu_Item{});  // the end marker
+    display_choice->menu(items.data());
+    // Swapped, the buffers move over whole, so the choice's pointers stay good.
+    displays.items.swap(items);
+    displays.itemTexts.swap(texts);
+    display_choice->value(selected);
+    display_choice->redraw();
+}
+
+void showDisplayChoice(const std::vector<std::string>& names, int display) {
+    displays.names = names;
+    if (names.size() < kTwoDisplays) {
+        if (!display_choice) return;
+        if (Fl::focus() == display_choice) resolution->take_focus();  // the focus stays on a widget that is there
+        display_choice->hide();
+        return;
+    }
+    if (!display_choice) {
+        display_choice = makeDisplayChoice();
+        display_choice->redraw_label();  // it stands outside the box, which alone would be drawn
+    }
+    fillDisplayItems(display);
+    display_choice->show();
+    if (fitLabels(myWindow)) myWindow->redraw();
+}
+
+StoredDisplay chosenDisplay() {
+    const bool shown = display_choice && display_choice->visible();
+    return storedDisplayOf(shown ? SDL_max(0, display_choice->value()) : 0, displays.names);
+}
+
+// The toolkit tells of a change of the screens that the desktop's display
+// settings or a cable made (on X11 through RandR), SDL only of some of them.
+int noteScreenChange(int event) {
+    if (event == FL_SCREEN_CONFIGURATION_CHANGED) displays.screensChanged = true;
+    return 0;  // others may want it too
+}
+
+// A display that is not connected (now) is display 0.
+void showDisplay(int display) {
+    if (!displays.listening) Fl::add_handler(noteScreenChange);
+    displays.listening = true;
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (display < 0 || static_cast<std::size_t>(display) >= names.size()) display = 0;
+    showDisplayChoice(names, display);
+    if (display != displays.listed) listSizesOf(display);
+}
+
+void forgetDisplayChoice() {
+    Fl::remove_handler(noteScreenChange);
+    display_choice = nullptr;
+    displays = DisplayChoiceState{};
+}
+
+}  // namespace
+
+void followDisplayChanges() {
+    if (!myWindow || Fl::grab()) return;  // an open menu holds the items
+    const bool screens = displays.screensChanged;
+    displays.screensChanged = false;
+    if (screens) restartSdlVideo();  // a change SDL may not have taken in
+    const std::vector<std::string> names = connectedDisplayNames();
+    if (!screens && names == displays.names) return;
+    const StoredDisplay chosen = chosenDisplay();
+    const DisplayShown shown = displayToShow(chosen, names);
+    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name);
+    showDisplayChoice(names, shown.display);
+    listSizesOf(shown.display);
 }

@@ -7,6 +7,7 @@
 #include "Settings.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -30,6 +31,9 @@ extern Fl_Choice* fps;
 extern Fl_Check_Button* launcher_enabled;
 extern Fl_Return_Button* launch_button;
 extern Fl_Button* reset_button;
+// Right of Resolution and after Post Process in Tab order, shown while two or
+// more displays are connected; null until two are seen.
+extern Fl_Choice* display_choice;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];
@@ -58,9 +62,22 @@ void resetPrefs(Fl_Widget*, void*);
 // One Resolution item "WxH" per display mode, in list order, after "Auto".
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
 
+// The Display choice and the Resolution list follow the displays plugged in
+// or out, keeping the chosen display (else display 0, with a log line) and
+// the chosen size where it is offered (else Auto); the focus stays on a
+// widget that is shown. Run by each pass of the loop; never while a menu is
+// open, since it holds the items.
+void followDisplayChanges();
+
 // Either Shift key held right now, or the -show_launcher switch, shows the
 // window for this run: only the widget changes, Launch stores it.
 void applyShowOverride(bool showSwitch);
+
+// The note after an unclean end of the game, for this run only: along the
+// window's top edge, above the options, where no widget lies at any scale.
+// It takes no focus and moves nothing; its text's size follows its width.
+// Answers the note (null without a window).
+Fl_Box* showLastGameNote(const char* text);
 
 // The window while it is on the screen, else null. Its handle outlives the
 // window once Launch, the close box or a quit request has queued it for
@@ -98,8 +115,9 @@ void scaleForTallDisplay();
 // keeps its box in the column and grows to the right); the room is
 // what FLTK 1.3 leaves a label beside a check box, the return arrow, a
 // choice's arrow and a box's frame. Call once the Resolution items are in and
-// the window has its size for this display.
-void fitLabels(Fl_Group* group);
+// the window has its size for this display, and again when items change.
+// True when a widget was widened.
+bool fitLabels(Fl_Group* group);
 
 // The width `widget` needs so that its label fits, never less than it has.
 int labelFitWidth(const Fl_Widget& widget);

@@ -26,12 +26,15 @@ constexpr char kResolutionWidthKey[] = "ResolutionWidth";
 constexpr char kResolutionHeightKey[] = "ResolutionHeight";
 constexpr char kLaunchFlagsKey[] = "LaunchFlags";
 constexpr char kRunLauncherKey[] = "RunLauncher";
+constexpr char kDisplayNameKey[] = "DisplayName";
+constexpr char kDisplayIndexKey[] = "DisplayIndex";
 
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
 constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
 constexpr char kDamagedNotice[] = "The launcher settings file [%s] is damaged; the defaults are shown";
 constexpr char kSizeGoneNotice[] = "The stored resolution [%dx%d] is not offered by this display; Auto is shown";
+constexpr char kDisplayGoneNotice[] = "The stored display [%s] is not connected; display 0 is shown";
 constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
@@ -41,6 +44,8 @@ struct StoredValues {
     StoredResolution resolution;
     int launchFlags;
     int runLauncher;
+    bool displayKept;
+    StoredDisplay display;
 };
 
 // The store's place as messages name it.
@@ -57,6 +62,8 @@ StoredValues storedValuesOf(const PlayerChoices& choices) {
         storedResolutionOf(choices.resolutionItem, vrel::g_displayModes),
         launchFlagsOf(choices.windowed, choices.vsync, choices.postProcess),
         choices.showLauncher ? 1 : 0,
+        choices.displayChosen,
+        choices.display,
     };
 }
 
@@ -69,12 +76,33 @@ StoredValues readStore(Fl_Preferences& store) {
     store.get(kResolutionHeightKey, values.resolution.height, defaults.resolution.height);
     store.get(kLaunchFlagsKey, values.launchFlags, defaults.launchFlags);
     store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
+    store.get(kDisplayNameKey, values.display.name, "", static_cast<int>(sizeof values.display.name));
+    store.get(kDisplayIndexKey, values.display.index, defaults.display.index);
     return values;
 }
 
 bool holds(Fl_Preferences& store, const char* key, int wanted) {
     int value = 0;
     return store.get(key, value, 0) && value == wanted;
+}
+
+bool holds(Fl_Preferences& store, const char* key, const char* wanted) {
+    char value[kDisplayNameBytes] = {};
+    return store.get(key, value, "", static_cast<int>(sizeof value)) && SDL_strcmp(value, wanted) == 0;
+}
+
+bool holdsDisplay(Fl_Preferences& store, const StoredValues& wanted) {
+    if (!wanted.displayKept) return true;
+    return holds(store, kDisplayNameKey, wanted.display.name) && holds(store, kDisplayIndexKey, wanted.display.index);
+}
+
+// The stored display among the connected ones; its sizes judge the stored size.
+StoredDisplay displayToStart(const StoredDisplay& stored) {
+    const std::vector<std::string> names = connectedDisplayNames();
+    const DisplayShown shown = displayToShow(stored, names);
+    if (shown.storedGone) SDL_Log(kDisplayGoneNotice, stored.name);
+    if (shown.display != 0) vrel::EnumerateDisplayModes(static_cast<Uint32>(shown.display));
+    return storedDisplayOf(shown.display, names);
 }
 
 void writeStore(Fl_Preferences& store, const StoredValues& values) {
@@ -84,6 +112,10 @@ void writeStore(Fl_Preferences& store, const StoredValues& values) {
     store.set(kResolutionHeightKey, values.resolution.height);
     store.set(kLaunchFlagsKey, values.launchFlags);
     store.set(kRunLauncherKey, values.runLauncher);
+    if (values.displayKept) {
+        store.set(kDisplayNameKey, values.display.name);
+        store.set(kDisplayIndexKey, values.display.index);
+    }
 }
 
 // Every entry must be there with the value just set.
@@ -91,7 +123,8 @@ bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
     return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
-           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher);
+           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher) &&
+           holdsDisplay(store, wanted);
 }
 
 // The stored values; the defaults without a store, or with a damaged one.
@@ -137,6 +170,7 @@ const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_Disp
 PlayerChoices readPrefs() {
     const StoredValues values = storedValues();
 
+    const StoredDisplay display = displayToStart(values.display);
     const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
     if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
     PlayerChoices choices = kDefaultChoices;
@@ -146,6 +180,7 @@ PlayerChoices readPrefs() {
     choices.vsync = (values.launchFlags & kVSyncFlag) != 0;
     choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
     choices.showLauncher = launcherShownFor(values.runLauncher);
+    choices.display = display;
     return choices;
 }
 

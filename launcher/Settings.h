@@ -6,6 +6,8 @@
 // into its widgets and takes one out of them.
 #pragma once
 
+#include "DisplayChoice.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -18,6 +20,11 @@ struct PlayerChoices {
     const char* fpsText;  // the selected FPS item's text, which the game's flag carries; null when none
     int resolutionItem;   // see modeOfResolutionItem; -1: no item selected
     bool showLauncher;
+    // The display the game starts on, by SDL's index, with its name. The
+    // store keeps it only where `displayChosen`: where the player had a
+    // Display choice, so a start on one display forgets no display unplugged.
+    StoredDisplay display = {};
+    bool displayChosen = false;
 };
 
 // What Reset restores and what a missing entry reads as.
@@ -25,7 +32,10 @@ constexpr PlayerChoices kDefaultChoices{false, true, true, 0, nullptr, 0, true};
 
 // The stored choices, the defaults for what is missing; a damaged file reads
 // as the defaults, with a log line. The items are as the choices would take
-// them: one that names no item is left to the choice to refuse.
+// them: one that names no item is left to the choice to refuse. The stored
+// display is looked for among the connected ones (display 0, with a log
+// line, when it is gone); when it is another than display 0, the display-mode
+// list is made that display's, against which the stored size is judged.
 PlayerChoices readPrefs();
 // True when the store holds `choices` afterwards; a failure is logged.
 bool writePrefs(const PlayerChoices& choices);

@@ -8,6 +8,7 @@
 
 #if !defined(__APPLE__)
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #endif
 
 #include <fcntl.h>
@@ -39,6 +40,9 @@ constexpr char kPathTooLong[] = "the preference directory's path is too long for
 constexpr char kForwardedNotice[] = "Another Orvex Launcher is open; it has been brought forward";
 constexpr char kUnansweredNotice[] = "Another Orvex Launcher is open but did not answer; this one ends";
 constexpr char kUnreachableNotice[] = "Another launcher holds [%s] but cannot be reached; opening this one";
+constexpr char kGameForwardNotice[] = "Orvex's window was asked to come forward";
+constexpr char kNoGameWindowNotice[] = "No window of Orvex was found to bring forward";
+constexpr long kMostClients = 4096;  // windows the window manager lists
 
 // Neither descriptor may reach the game: an inherited lock would make every
 // later launcher defer to a game that never answers.
@@ -85,12 +89,11 @@ Places placesIn(const char* prefPath) {
 #if !defined(__APPLE__)
 // Without a window manager raising is enough; with one, the desktop decides,
 // and _NET_ACTIVE_WINDOW is the request it expects.
-void askDesktopToActivate(Fl_Window* window) {
-    if (!fl_display || !window->shown()) return;
+void askDesktopToActivate(Window window) {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
-    event.xclient.window = fl_xid(window);
+    event.xclient.window = window;
     event.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1;  // from an application
@@ -99,12 +102,58 @@ void askDesktopToActivate(Fl_Window* window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(fl_display);
 }
+
+// The process a window says it belongs to (_NET_WM_PID, which SDL sets), or 0.
+long windowProcess(Window window, Atom pidAtom) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(fl_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1)
+        pid = *reinterpret_cast<long*>(data);  // format 32 comes as longs
+    if (data) XFree(data);
+    return pid;
+}
+
+// The windows the window manager lists (_NET_CLIENT_LIST), or without one
+// the top-level windows. Freed with XFree.
+Window* candidateWindows(unsigned long& count) {
+    const Window root = RootWindow(fl_display, fl_screen);
+    Atom type = None;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, root, XInternAtom(fl_display, "_NET_CLIENT_LIST", False), 0, kMostClients,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_WINDOW && format == 32)
+        return reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    Window top = None, parent = None, *children = nullptr;
+    unsigned int childCount = 0;
+    if (!XQueryTree(fl_display, root, &top, &parent, &children, &childCount)) children = nullptr;
+    count = children ? childCount : 0;
+    return children;
+}
+
+Window windowOfProcess(long long pid) {
+    const Atom pidAtom = XInternAtom(fl_display, "_NET_WM_PID", False);
+    unsigned long count = 0;
+    Window* windows = candidateWindows(count);
+    Window found = None;
+    for (unsigned long i = 0; i < count && found == None; ++i)
+        if (windowProcess(windows[i], pidAtom) == pid) found = windows[i];
+    if (windows) XFree(windows);
+    return found;
+}
 #endif
 
 void bringForward(Fl_Window* window) {
     window->show();  // a shown window is de-iconified and raised
 #if !defined(__APPLE__)
-    askDesktopToActivate(window);
+    if (fl_display && window->shown()) askDesktopToActivate(fl_xid(window));
 #endif
 }
 
@@ -225,4 +274,20 @@ InstanceRole claimSingleInstance() {
     }
     SDL_Log(kUnreachableNotice, places.lock);
     return InstanceRole::Unguarded;
+}
+
+void bringGameForward(long long pid) {
+#if defined(__APPLE__)
+    (void)pid;  // the toolkit's macOS backend offers no way to another program's window
+    SDL_Log(kNoGameWindowNotice);
+#else
+    const Window window = fl_display ? windowOfProcess(pid) : None;
+    if (window == None) {
+        SDL_Log(kNoGameWindowNotice);
+        return;
+    }
+    XRaiseWindow(fl_display, window);
+    askDesktopToActivate(window);
+    SDL_Log(kGameForwardNotice);
+#endif
 }

@@ -3,7 +3,8 @@
 // connects there, the first brings its window forward and answers, and the
 // later one ends without a window of its own (and without starting a game).
 // A crash leaves the socket file behind but releases the lock, so the next
-// launcher takes over.
+// launcher takes over. One game at a time, too: a start that finds the game
+// running brings that game forward instead (bringGameForward).
 #pragma once
 
 enum class InstanceRole {
@@ -15,3 +16,9 @@ enum class InstanceRole {
 // Once per run, after the display is open and before the window is built.
 // The answering runs in the toolkit's wait, in any loop it runs.
 InstanceRole claimSingleInstance();
+
+// A game that runs already (its record says so) is brought forward instead
+// of a second one: its window (the one whose _NET_WM_PID is `pid`) is raised
+// and the window manager asked to activate it, which also brings it back
+// from the task bar. Logs whether a window of the game was found.
+void bringGameForward(long long pid);

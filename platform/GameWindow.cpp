@@ -22,6 +22,19 @@ void SDLCreateWindow(int width, int height, const char* title, Uint32 flags) {
                                    settleVisibility(flags));
 }
 
+// SDL reads the display from the position it is given, and a full screen
+// then takes that display; a negative index would not read as one.
+void SDLCreateWindowOnDisplay(int width, int height, const char* title, Uint32 flags, int displayIndex) {
+    const int display = displayIndex >= 0 && displayIndex < SDLGetNumDisplays() ? displayIndex : 0;
+    const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDLDestroyWindow();
+    g_sdlWindow = SDL_CreateWindow(title, centred, centred, width, height, settleVisibility(flags));
+}
+
+int SDLGetWindowDisplayIndex() {
+    return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1;
+}
+
 void SDLDestroyWindow() {
     if (!g_sdlWindow) return;
     SDL_DestroyWindow(g_sdlWindow);

@@ -42,6 +42,10 @@ using EventFilter = bool (*)(const SDL_Event& event);
 
 // Start-up and shutdown
 void SDLInit(const char* organisation, const char* application, Uint32 flags);
+// The game's start-up: SDLInit, then the record of the running game with its
+// arguments (GameRecord.h), which SDLShutdown removes again.
+void SDLInitGame(const char* organisation, const char* application, Uint32 flags, int argc,
+                 const char* const* argv);
 void SDLShutdown();
 const char* SDLGetPrefPath();
 // True when SDL's video runs on a driver that shows nothing (offscreen, dummy)
@@ -53,7 +57,14 @@ bool SDLDisplayMissing();
 void SDLPumpEvents(EventFilter filter);
 void SDLOnEvent(const SDL_Event& event);
 
-// Display modes
+// Displays, by SDL's index: 0 is the primary. An index SDL does not know
+// gives "", false and zero bounds.
+int SDLGetNumDisplays();
+const char* SDLGetDisplayName(int displayIndex);  // never null
+bool SDLGetDisplayBounds(int displayIndex, RECT* bounds);
+
+// Display modes. SDLInit lists display 0; listing another display replaces
+// the list, so the queries below then answer for that display.
 void EnumerateDisplayModes(Uint32 displayIndex);
 bool DisplayModeExists(int32_t width, int32_t height);
 SIZE SDLGetDisplayModeResolution(int32_t index);
@@ -80,6 +91,10 @@ void SDLHapticSetRumble(Uint16 largeMotor, Uint16 smallMotor, int slot);
 
 // Game window
 void SDLCreateWindow(int width, int height, const char* title, Uint32 flags);
+// As SDLCreateWindow, centred on that display (full screen covers it); an
+// index SDL does not know opens on display 0.
+void SDLCreateWindowOnDisplay(int width, int height, const char* title, Uint32 flags, int displayIndex);
+int SDLGetWindowDisplayIndex();  // the display the game window is on, -1 without one
 void SDLDestroyWindow();
 void SDLShowWindow(bool show);
 bool SDLIsFullscreen();

@@ -2,6 +2,8 @@
 #include "SDLBoilerplate.h"
 #include "UserDirs.h"
 
+#include "OwnGameRecord.h"
+
 #include <unistd.h>
 
 namespace vrel {
@@ -85,9 +87,16 @@ void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     EnumerateDisplayModes(0);
 }
 
+void SDLInitGame(const char* organisation, const char* application, Uint32 flags, int argc,
+                 const char* const* argv) {
+    SDLInit(organisation, application, flags);
+    RecordThisGame(argc, argv);
+}
+
 void SDLShutdown() {
     SDLControllerShutdown();
     SDLDestroyWindow();
+    ForgetThisGame();  // needs the preference directory
     if (g_prefPath) {
         SDL_free(g_prefPath);
         g_prefPath = nullptr;

@@ -16,14 +16,26 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
 _e2e_pids=()
 _e2e_failures=0
 
-# Every process a test started gets SIGTERM (X servers then remove their
-# locks), and SIGKILL if it is still there five seconds later.
+# Whether PID is still one of this test's processes. A process that ended
+# and was reaped leaves its number free for any other process on the
+# machine, another test's among them. A child of this shell keeps its
+# number until it is waited for; any other process the test started
+# carries the test's mark in its environment.
+export ORVEX_E2E_RUN=$E2E_TMP
+_e2e_ours() {  # PID
+    [ "$(awk '{print $4}' "/proc/$1/stat" 2>/dev/null)" = "$$" ] ||
+        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "ORVEX_E2E_RUN=$E2E_TMP"
+}
+
+# Every process a test started that is still there gets SIGTERM (X servers
+# then remove their locks), and SIGKILL if it is still there five seconds
+# later.
 _e2e_cleanup() {
     local pid tries=50
-    for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${_e2e_pids[@]}"; do _e2e_ours "$pid" && kill "$pid" 2>/dev/null || true; done
     for pid in "${_e2e_pids[@]}"; do
-        while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-        kill -9 "$pid" 2>/dev/null || true
+        while _e2e_ours "$pid" && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+        _e2e_ours "$pid" && kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     if [ "${ORVEX_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP"; else rm -rf "$E2E_TMP"; fi
@@ -192,6 +204,25 @@ e2e_start_xorg_dummy() {  # CONFIG
     _e2e_read_display "$dir/display.fd" "$_e2e_server_pid" "$dir/Xorg.log"
 }
 
+# Xorg's dummy driver with two displays side by side, as SDL counts them
+# (tests/support/two-displays.sh says which sizes each has).
+E2E_TWO_DISPLAYS=$E2E_DIR/../support/two-displays.sh
+E2E_DISPLAY0_SIZES="1920x1080 1280x720 1024x768"
+E2E_DISPLAY1_SIZES="1600x900 1280x720 1024x768"
+E2E_DISPLAY1_BOUNDS="1600x900+1920+0"
+e2e_start_xorg_two_displays() {
+    e2e_start_xorg_dummy "$E2E_DIR/xorg-two-displays.conf"
+    "$E2E_TWO_DISPLAYS" setup
+}
+e2e_unplug_display1() { "$E2E_TWO_DISPLAYS" unplug; }
+e2e_plug_display1() { "$E2E_TWO_DISPLAYS" plug; }
+
+# The mode OUTPUT shows now with its place, e.g. 1600x900+1920+0; empty when off.
+e2e_output_geometry() {  # OUTPUT
+    xrandr --current | awk -v output="$1" '$1 == output {
+        for (i = 3; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { print $i; exit } }'
+}
+
 # The sizes the server offers, from its own mode list: distinct width and
 # height pairs, widest first, then tallest, as the launcher lists them.
 e2e_offered_sizes() {
@@ -330,6 +361,7 @@ e2e_expect_clean_game_environment() {  # WHAT
 declare -A E2E_SPOT=(
     [windowed]="103 83" [vsync]="86 121" [post]="111 159" [show]="171 291"
     [resolution]="312 84" [fps]="312 161" [launch]="312 234" [reset]="74 226"
+    [display]="498 84"
 )
 
 # Clicks a widget by name, scaling its centre by the window's width / 602.
@@ -360,14 +392,17 @@ _e2e_wait_shown() {  # COMPARISON COUNT WHAT
 }
 
 # Picks item K of a choice as a user does: open it, Down K times, Return.
-# Keys go to the window under the pointer, so they wait for the menu to be
-# up, and the next action waits for it to be gone.
+# The menu opens on the item chosen now, so K counts from there: from Auto,
+# item K; a negative K goes up. Keys go to the window under the pointer, so
+# they wait for the menu to be up, and the next action waits for it to be
+# gone.
 e2e_pick() {  # WINDOW CHOICE K
-    local before keys=() i
+    local before keys=() i key=Down steps=$3
+    [ "$steps" -ge 0 ] || { key=Up; steps=$((-steps)); }
     before=$(e2e_shown_windows)
     e2e_click "$1" "$2"
     _e2e_wait_shown -gt "$before" "the menu of $2 did not open"
-    for ((i = 0; i < $3; i++)); do keys+=(Down); done
+    for ((i = 0; i < steps; i++)); do keys+=("$key"); done
     xdotool key --delay 40 "${keys[@]}" Return
     _e2e_wait_shown -le "$before" "the menu of $2 did not close"
 }

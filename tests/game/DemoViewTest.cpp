@@ -123,6 +123,7 @@ struct Case {
     std::vector<const char*> argv;
     std::vector<const char*> shown;
     std::vector<const char*> notShown;
+    bool gameWindow = false;  // a hidden one, on the dummy driver's one display
 };
 
 TEST_F(DemoViewTest, ShowsItsFlagsItsKeysAndEachControllerBySlotAndName) {
@@ -139,12 +140,17 @@ TEST_F(DemoViewTest, ShowsItsFlagsItsKeysAndEachControllerBySlotAndName) {
         {"two controllers", {"Left Stick Box", "Right Wheel Pad"}, {"-windowed"},
          {"Slot 1: Left Stick Box", "Slot 2: Right Wheel Pad", "Slot 3: free"},
          {"Connect a controller"}},
+        {"no game window: no display to name", {}, {}, {"Connect a controller"}, {"Display"}},
+        // The dummy driver names its display by its index.
+        {"the display of the game window", {}, {"-windowed"},
+         {"Started with: -windowed", "Keys: Escape quits", "Display 0: 0", "Connect a controller"}, {}, true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
         for (const char* name : row.controllers) plugIn(name);
+        if (row.gameWindow) vrel::SDLCreateWindow(320, 240, "Orvex", 0);
         const std::string read = drawAndRead(row.argv);
         const std::string words = squeezed(read);
         for (const char* text : row.shown) EXPECT_NE(words.find(squeezed(text)), std::string::npos) << "[" << text << "] not in:\n" << read;

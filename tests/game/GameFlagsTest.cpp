@@ -12,6 +12,7 @@ namespace {
 struct Expected {
     bool noLauncher, windowed, noVsync, noPost;
     int fps, width, height;
+    int display = -1;  // not given, unless a row says otherwise
 };
 
 constexpr bool T = true;
@@ -71,6 +72,17 @@ TEST(GameFlags, ReadsTheLauncherFlagsAndIgnoresTheRest) {
         {"size beyond long", {"-width", "99999999999999999999"}, kDefaults, {1, 2}, ""},
         {"a flag where the size should be", {"-width", "-windowed", "-height", "600"},
          {F, T, F, F, 0, 0, 600}, {1}, "-windowed -height 600"},
+        {"a display", {"-display", "1"}, {F, F, F, F, 0, 0, 0, 1}, {}, "-display 1"},
+        {"display 0 said outright", {"-display", "0"}, {F, F, F, F, 0, 0, 0, 0}, {}, "-display 0"},
+        {"the launcher's full command",
+         {"-no_launcher", "-windowed", "-30fps", "-width", "1600", "-height", "900", "-display", "1"},
+         {T, T, F, F, 30, 1600, 900, 1}, {},
+         "-no_launcher -windowed -30fps -width 1600 -height 900 -display 1"},
+        {"largest display", {"-display", "255"}, {F, F, F, F, 0, 0, 0, 255}, {}, "-display 255"},
+        {"display too large", {"-display", "256"}, kDefaults, {1, 2}, ""},
+        {"display negative", {"-display", "-1"}, kDefaults, {1, 2}, ""},
+        {"display not a number", {"-display", "DUMMY1"}, kDefaults, {1, 2}, ""},
+        {"display flag last", {"-windowed", "-display"}, {F, T, F, F, 0, 0, 0}, {2}, "-windowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,6 +94,7 @@ TEST(GameFlags, ReadsTheLauncherFlagsAndIgnoresTheRest) {
         EXPECT_EQ(flags.fps, c.flags.fps);
         EXPECT_EQ(flags.width, c.flags.width);
         EXPECT_EQ(flags.height, c.flags.height);
+        EXPECT_EQ(flags.display, c.flags.display);
         EXPECT_EQ(flags.ignored, c.ignored);
         EXPECT_EQ(describe(flags), c.described);
     }

@@ -44,6 +44,29 @@ TEST(WindowSetupTest, StyleAndSizeFollowTheFlags) {
     }
 }
 
+TEST(WindowSetupTest, TheDisplayIsTheOneAskedForWhileItIsThere) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> argv;
+        int displayCount;
+        int display;
+    };
+    const Row rows[] = {
+        {"no flag", {}, 2, 0},
+        {"the second display", {"-display", "1"}, 2, 1},
+        {"display 0 said outright", {"-display", "0"}, 2, 0},
+        {"the last of three", {"-display", "2"}, 3, 2},
+        {"one past the last", {"-display", "2"}, 2, 0},
+        {"the second display unplugged", {"-display", "1"}, 1, 0},
+        {"no display answers", {"-display", "1"}, 0, 0},
+        {"a bad number is no flag", {"-display", "-1"}, 2, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(game::gameDisplay(parse(row.argv), row.displayCount), row.display);
+    }
+}
+
 TEST(WindowSetupTest, EachRendererGetsTheWindowItWouldOtherwiseMakeAgain) {
     struct Row {
         const char* renderer;

@@ -58,14 +58,27 @@ check_window() {  # width height title-part
     esac
 }
 
+# The record of the running game names the demo's process and its flags
+# while it runs; its clean end removes it.
+record=$XDG_DATA_HOME/Orvex/running-game
+check_record() {  # what flags
+    grep -qx "pid $pid" "$record" 2>/dev/null || fail "$1: the record does not name the demo [$pid]: $(cat "$record" 2>&1)"
+    grep -qxF "options $2" "$record" || fail "$1: the record lacks [options $2]: $(cat "$record" 2>&1)"
+}
+expect_no_record() {  # what
+    [ ! -e "$record" ] || fail "$1: a record is left: $(cat "$record")"
+}
+
 # The launcher's flags for Windowed at 800 x 600; Escape ends the demo.
 start_demo -no_launcher -windowed -width 800 -height 600
 if [ -n "$window" ]; then
     check_window 800 600 "[-no_launcher -windowed -width 800 -height 600] first run"
+    check_record "running" "-no_launcher -windowed -width 800 -height 600"
     xdotool windowfocus --sync "$window" key Escape
 fi
 wait_exit
 expect_eq "exit status after Escape" 0 "$status"
+expect_no_record "after Escape"
 [ -f "$XDG_DATA_HOME/Orvex/game/demo/last_run" ] || fail "no last-run file in the preference directory"
 
 # A second run knows the first; SIGTERM ends it through SDL's quit event.
@@ -76,6 +89,16 @@ if [ -n "$window" ]; then
 fi
 wait_exit
 expect_eq "exit status after SIGTERM" 0 "$status"
+expect_no_record "after SIGTERM"
+
+# A crash leaves the record behind, naming the process that is gone.
+start_demo -windowed
+if [ -n "$window" ]; then
+    kill -SEGV "$pid"
+fi
+wait_exit
+check_record "after a crash" "-windowed"
+rm -f "$record"
 
 # Unknown and malformed flags are passed over; the size falls back to the default.
 start_demo -windowed -bogus -width x -height
@@ -106,6 +129,7 @@ for row in "${no_display_cases[@]}"; do
     expect_eq "[$name] exit status" 1 "$status"
     grep -q "There is no display to show the game on." "$tmp/out.log" || fail "[$name] no message: $(cat "$tmp/out.log")"
     [ ! -e "$XDG_DATA_HOME/Orvex/game/demo/last_run" ] || fail "[$name] the demo marked a run it did not make"
+    expect_no_record "[$name]"
 done
 
 # The recording role: two lines appended, no window, at once.
@@ -116,6 +140,7 @@ expect_eq "recording exit status" 0 "$?"
 expect_eq "recorded lines" "earlier line
 -no_launcher -windowed
 $tmp" "$(cat "$log")"
+expect_no_record "recording role"
 
 [ "$failures" -eq 0 ] && echo "standin_demo: all checks passed"
 exit $((failures > 0))

@@ -148,6 +148,30 @@ TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
     }
 }
 
+// SDL's index of the chosen display, after everything else; the first display
+// is the game's own default and adds nothing.
+TEST(GameCommandText, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1600, 900), mode(1280, 720)};
+    struct Row {
+        const char* name;
+        int display;
+        int item;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"the first display", 0, 0, "../MacOS/Orvex|-no_launcher"},
+        {"the second display", 1, 0, "../MacOS/Orvex|-no_launcher|-display|1"},
+        {"the third, with a size", 2, 2, "../MacOS/Orvex|-no_launcher|-width|1280|-height|720|-display|2"},
+        {"no display known", -1, 1, "../MacOS/Orvex|-no_launcher|-width|1600|-height|900"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices choices{false, true, true, 0, "Auto", row.item, true};
+        choices.display.index = row.display;
+        EXPECT_EQ(wordsFor(choices, modes), row.words);
+    }
+}
+
 // The documented command text and its words agree whatever the words.
 TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
     struct Row {
@@ -255,6 +279,29 @@ TEST_F(GameCommandFromWidgets, NoStoredTextReachesTheShell) {
         addDisplayModeItems(modes);
         finalize_ui();
         expectSafe(commandFor(choicesFromWidgets(), modes));
+    }
+}
+
+TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
+    struct Row {
+        const char* options;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"-no_launcher", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
+        {"", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
+        {"-no_launcher -windowed -30fps", "Windowed, VSync, Post Process, Auto resolution, 30 FPS"},
+        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600",
+         "Windowed, no VSync, no Post Process, 800x600, 15 FPS"},
+        {"-no_launcher -width 1920 -height 1080 -display 1",
+         "Full screen, VSync, Post Process, 1920x1080, Auto FPS, -display 1"},
+        {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
+        {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
+        {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.options);
+        EXPECT_EQ(describeGameOptions(row.options), row.named);
     }
 }
 

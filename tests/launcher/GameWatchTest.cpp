@@ -6,6 +6,7 @@
 // running.
 #include "EventLoop.h"
 #include "GameLaunch.h"
+#include "GameRecord.h"
 #include "LogCapture.h"
 #include "StagedBundle.h"
 
@@ -205,6 +206,41 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     myWindow = nullptr;
     EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
     EXPECT_EQ(readText(prefs), stored);
+}
+
+// A game that crashes at once leaves its record of the running game; the
+// failure box tells of that end, so the record goes and no later start
+// tells of it again. Another game's record is left alone.
+TEST_F(GameWatch, AGameThatFailsAtOnceLeavesNoRecordOfItself) {
+    const fs::path record = scratch_.path() / vrel::kGameRecordName;  // beside the preference directory
+    // The record the layer's start-up would write, by the script itself.
+    const std::string writeOwnRecord =
+        "started=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f20)\n"
+        "printf 'vrel game record 1\\npid %s\\nstarted %s\\nboot %s\\noptions -windowed\\n' $$ \"$started\" "
+        "\"$(cat /proc/sys/kernel/random/boot_id 2>/dev/null)\" > '" + record.string() + "'\n";
+    struct Row {
+        const char* name;
+        bool ownRecord;  // else an earlier game's record lies there
+        bool recordLeft;
+    };
+    const Row rows[] = {
+        {"its own record", true, false},
+        {"another game's record", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string other = "vrel game record 1\npid 1\nstarted 1\nboot \noptions -other\n";
+        fs::remove(record);
+        if (!row.ownRecord) writeText(record, other);
+        writeGame((row.ownRecord ? writeOwnRecord : std::string()) + "kill -SEGV $$\n");
+        MessageBoxWatcher box(kErrorTitle);
+        EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), LaunchOutcome::FailedAtStart);
+        EXPECT_EQ(box.boxesSeen(), 1);
+        EXPECT_EQ(fs::exists(record), row.recordLeft);
+        if (row.recordLeft) {
+            EXPECT_EQ(readText(record), other);
+        }
+    }
 }
 
 TEST_F(GameWatch, AGameThatEndsWellClosesTheWindow) {

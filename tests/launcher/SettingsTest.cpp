@@ -385,6 +385,50 @@ TEST(SettingsRules, StorePlace) {
     }
 }
 
+// The display entries: written only where a Display choice was made, read
+// back as they were written (SDL's video is down here, so no display is
+// connected and a stored one is gone).
+TEST_F(SettingsStore, TheDisplayIsStoredByNameOnlyWhereItWasChosen) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> before;  // the file's entries before Launch; none: no file
+        bool chosen;
+        StoredDisplay display;
+        std::vector<std::string> after;   // entries the file holds afterwards
+        std::vector<std::string> absent;
+    };
+    const Row rows[] = {
+        {"chosen: its name and index", {}, true, {"DUMMY1", 1}, {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}},
+        {"the first display chosen", {}, true, {"DUMMY0", 0}, {"DisplayName:DUMMY0", "DisplayIndex:0"}, {}},
+        {"a name the toolkit must keep whole", {}, true, {"AT&T 24: (DP-2)", 2},
+         {"DisplayName:AT&T 24: (DP-2)", "DisplayIndex:2"}, {}},
+        {"no choice, no file: no entries", {}, false, {"DUMMY0", 0}, {}, {"DisplayName", "DisplayIndex"}},
+        {"no choice: the stored display stays", {"DisplayName:DUMMY1", "DisplayIndex:1"}, false, {"DUMMY0", 0},
+         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(prefsPath());
+        if (!row.before.empty()) writeText(prefsPath(), prefsFile(row.before));
+        PlayerChoices choices = kDefaultChoices;
+        choices.display = row.display;
+        choices.displayChosen = row.chosen;
+
+        EXPECT_TRUE(writePrefs(choices));
+
+        const std::string text = readText(prefsPath());
+        for (const std::string& entry : row.after)
+            EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << entry;
+        for (const std::string& key : row.absent) EXPECT_EQ(text.find("\n" + key + ":"), std::string::npos) << key;
+        LogCapture log;
+        const PlayerChoices read = readPrefs();
+        EXPECT_EQ(read.display.index, 0);
+        const std::string stored = row.after.empty() ? "" : row.after[0].substr(std::string("DisplayName:").size());
+        const int gone = stored.empty() ? 0 : 1;
+        EXPECT_EQ(log.count("The stored display [" + stored + "] is not connected; display 0 is shown"), gone);
+    }
+}
+
 // A folder below a plain file can never be made, not even by root.
 TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
     writeText(dir_.path() / "plain-file", "not a folder");

@@ -4,6 +4,10 @@
 #include "LogCapture.h"
 #include "SingleInstance.h"
 
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+
 #include <string>
 
 namespace launchertest {
@@ -35,6 +39,52 @@ TEST(SingleInstance, WithoutAPlaceForTheLockRunsAsIfAlone) {
         EXPECT_EQ(claimSingleInstance(), InstanceRole::Unguarded);
         EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(row.notice)});
     }
+}
+
+Window gameLikeWindow(Display* display, long pid) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0, 0, 0);
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    XMapWindow(display, window);
+    return window;
+}
+
+// The top-most of the given windows, from the root's stacking order.
+Window topOf(Display* display, Window a, Window b) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    Window top = None;
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i] == a || children[i] == b) top = children[i];
+    if (children) XFree(children);
+    return top;
+}
+
+// A game that runs already: its window comes forward (here without a window
+// manager; the end-to-end tests ask one).
+TEST(SingleInstance, TheRunningGamesWindowIsRaised) {
+    fl_open_display();
+    ASSERT_NE(fl_display, nullptr);
+    const long gamePid = 424242;
+    const Window game = gameLikeWindow(fl_display, gamePid);
+    const Window other = gameLikeWindow(fl_display, gamePid + 1);  // opened later: on top
+    XSync(fl_display, False);
+    ASSERT_EQ(topOf(fl_display, game, other), other);
+    LogCapture log;
+
+    bringGameForward(gamePid);
+    XSync(fl_display, False);
+
+    EXPECT_EQ(topOf(fl_display, game, other), game);
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info("Orvex's window was asked to come forward")});
+
+    log.clear();
+    bringGameForward(gamePid + 2);
+    EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info("No window of Orvex was found to bring forward")});
+    XDestroyWindow(fl_display, game);
+    XDestroyWindow(fl_display, other);
+    XSync(fl_display, False);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The start-up steps around the window: the display connection, the Shift
-// keys held on the X server or the switch that show the window, and the
-// toolkit's option stores, read as the toolkit reads them and never written.
+// keys held on the X server or the switch that show the window, the toolkit's
+// option stores, read as the toolkit reads them and never written, and what
+// a start makes of the running game's record.
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "ScopedEnv.h"
@@ -14,9 +15,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 namespace launchertest {
 namespace {
@@ -189,6 +193,139 @@ TEST(ToolkitOptions, UserStoreReadNeverWritten) {
     Fl::visible_focus();
     Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);
     EXPECT_EQ(writeStamp(userFile), after) << "asking or setting an option wrote the user store";
+}
+
+using vrel::GameRecordVerdict;
+
+const char* startName(LastGameStart start) {
+    switch (start) {
+    case LastGameStart::AsUsual: return "as usual";
+    case LastGameStart::GameRunsAlready: return "game runs already";
+    case LastGameStart::AfterUncleanEnd: return "after an unclean end";
+    }
+    return "?";
+}
+
+TEST(LastGameRules, EachVerdictHasItsStart) {
+    struct Row {
+        GameRecordVerdict verdict;
+        LastGameStart start;
+    };
+    const Row rows[] = {
+        {GameRecordVerdict::Absent, LastGameStart::AsUsual},
+        {GameRecordVerdict::Unusable, LastGameStart::AsUsual},
+        {GameRecordVerdict::Running, LastGameStart::GameRunsAlready},
+        {GameRecordVerdict::Gone, LastGameStart::AfterUncleanEnd},
+    };
+    for (const Row& row : rows) EXPECT_STREQ(startName(lastGameStart(row.verdict)), startName(row.start));
+}
+
+TEST(LastGameRules, TheNoteNamesTheOptionsOfThatGame) {
+    char note[kLastGameNoteBytes];
+    uncleanEndNote("-no_launcher -windowed -30fps", note);
+    EXPECT_STREQ(note,
+                 "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Auto "
+                 "resolution, 30 FPS. You can change the options and launch again.");
+}
+
+TEST(LastGameRules, ALongOptionLineIsCutToTheNote) {
+    const std::string options(vrel::kGameRecordOptionsBytes - 1, 'x');
+    char note[kLastGameNoteBytes];
+    uncleanEndNote(options.c_str(), note);
+    EXPECT_LT(std::string(note).size(), kLastGameNoteBytes);
+    EXPECT_EQ(std::string(note).rfind("Orvex did not close normally last time. It was started with: ", 0), 0u);
+}
+
+// A record in a preference directory of the test's own.
+class LastGameRecord : public testing::Test {
+protected:
+    LastGameRecord() : prefPath_((scratch_.path() / "launcher").string() + "/"), override_(prefPath_.c_str()) {}
+
+    fs::path record() const { return scratch_.path() / vrel::kGameRecordName; }
+
+    void writeRecord(long long pid, unsigned long long started, const char* options) {
+        vrel::GameRecord game{};
+        game.process.pid = pid;
+        game.process.started = started;
+        vrel::ProcessIdentity own{};
+        ASSERT_TRUE(vrel::SDLGetOwnProcessIdentity(&own));
+        SDL_strlcpy(game.process.boot, own.boot, sizeof game.process.boot);
+        SDL_strlcpy(game.options, options, sizeof game.options);
+        char text[vrel::kGameRecordTextBytes];
+        writeText(record(), std::string(text, vrel::FormatGameRecord(game, text, sizeof text)));
+    }
+
+    // A child that has ended and been reaped: its number names no process.
+    static pid_t endedChild() {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }
+
+    ScratchDir scratch_;
+    LogCapture log_;
+
+private:
+    std::string prefPath_;
+    PrefPathOverride override_;
+};
+
+TEST_F(LastGameRecord, FindsWhatTheRecordSaysAndLogsIt) {
+    const pid_t gone = endedChild();
+    const std::string path = record().string();
+    struct Row {
+        const char* name;
+        std::string text;  // empty: no file; "gone" and "empty": made below
+        bool running;      // a record of this very process
+        LastGameStart start;
+        std::string line;  // empty: no log line
+        std::string note;
+    };
+    const Row rows[] = {
+        {"no record", "", false, LastGameStart::AsUsual, "", ""},
+        {"the game runs", "", true, LastGameStart::GameRunsAlready,
+         "Orvex is running already [" + std::to_string(getpid()) + "]: no second game is started and no window is shown",
+         ""},
+        {"the game is gone", "gone", false, LastGameStart::AfterUncleanEnd,
+         "Orvex did not close normally last time (its process has ended); it was started with [-no_launcher -windowed]",
+         "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Auto "
+         "resolution, Auto FPS. You can change the options and launch again."},
+        {"damaged", "vrel game record 1\npid x\n", false, LastGameStart::AsUsual,
+         "The running game's record [" + path + "] is taken as none: it is damaged", ""},
+        {"empty", "empty", false, LastGameStart::AsUsual,
+         "The running game's record [" + path + "] is taken as none: it is empty", ""},
+        {"foreign", "<html>\n", false, LastGameStart::AsUsual,
+         "The running game's record [" + path + "] is taken as none: it is not a record of this kind", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(record());
+        if (row.running) {
+            vrel::ProcessIdentity own{};
+            ASSERT_TRUE(vrel::SDLGetOwnProcessIdentity(&own));
+            writeRecord(own.pid, own.started, "-no_launcher");
+        } else if (row.text == "gone") {
+            writeRecord(gone, 12, "-no_launcher -windowed");
+        } else if (row.text == "empty") {
+            writeText(record(), "");
+        } else if (!row.text.empty()) {
+            writeText(record(), row.text);
+        }
+        log_.clear();
+
+        const LastGame last = findLastGame();
+
+        EXPECT_STREQ(startName(last.start), startName(row.start));
+        EXPECT_EQ(last.note, row.note);
+        if (row.running) {
+            EXPECT_EQ(last.pid, getpid());
+        }
+        const std::vector<orvextest::LogLine> lines =
+            row.line.empty() ? std::vector<orvextest::LogLine>{} : std::vector{orvextest::info(row.line)};
+        EXPECT_EQ(log_.lines(), lines);
+        EXPECT_EQ(fs::exists(record()), !row.text.empty() || row.running) << "finding never removes";
+    }
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 #include "Settings.h"
 #include "LauncherWindow.h"
 #include "EventLoop.h"
+#include "Pad.h"
 #include "background_pixels.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace launchertest {
 namespace {
@@ -255,6 +260,84 @@ TEST_F(WindowWidgets, OpensWithThePointerOverLaunch) {
     ASSERT_LT(pointerY - 234 + 331, Fl::h());
     EXPECT_EQ(myWindow->x(), pointerX - 312);
     EXPECT_EQ(myWindow->y(), pointerY - 234);
+}
+
+}  // namespace
+}  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+struct Box {
+    int x, y, w, h;
+    bool meets(const Box& other) const {
+        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
+    }
+};
+
+Box boxOf(const Fl_Widget* widget) {
+    return {widget->x(), widget->y(), widget->w(), widget->h()};
+}
+
+// A choice's label stands above its box, to the right (FL_ALIGN_TOP_RIGHT).
+Box labelBoxOf(const Fl_Widget* choice) {
+    int w = 0, h = 0;
+    fl_font(choice->labelfont(), choice->labelsize());
+    fl_measure(choice->label(), w, h);
+    return {choice->x() + choice->w() - w, choice->y() - h, w, h};
+}
+
+// The longest note a start gives: every option away from its default, a
+// full size and a word the launcher does not give.
+constexpr char kLongestNote[] =
+    "Orvex did not close normally last time. It was started with: Windowed, no VSync, no Post Process, "
+    "1920x1080, 15 FPS, -display 1. You can change the options and launch again.";
+
+TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
+    const float heights[] = {1080.0f, 1440.0f, 2160.0f};
+    for (float height : heights) {
+        SCOPED_TRACE(testing::Message() << "display height " << height);
+        TearDown();
+        SetUp();
+        addDisplayModeItems({mode(1920, 1080)});
+        const TallDisplayLayout layout = tallDisplayLayout(height, myWindow->w(), myWindow->h());
+        if (layout.scaled) applyTallDisplayLayout(layout);
+        Fl_Widget* const others[] = {windowed, vsync, post_process, resolution, fps, launcher_enabled, launch_button,
+                                     reset_button};
+        std::vector<Box> before;
+        for (const Fl_Widget* widget : others) before.push_back(boxOf(widget));
+        const int children = myWindow->children();
+
+        Fl_Box* note = showLastGameNote(kLongestNote);
+
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(myWindow->children(), children + 1);
+        EXPECT_EQ(note->parent(), myWindow);
+        EXPECT_STREQ(note->label(), kLongestNote) << "a copy of its own";
+        const Box place = boxOf(note);
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.w <= myWindow->w() &&
+                    place.y + place.h <= myWindow->h());
+        for (std::size_t i = 0; i < std::size(others); ++i) {
+            SCOPED_TRACE(textOf(others[i]->label()));
+            const Box now = boxOf(others[i]);
+            EXPECT_TRUE(now.x == before[i].x && now.y == before[i].y && now.w == before[i].w && now.h == before[i].h)
+                << "moved";
+            EXPECT_FALSE(place.meets(now)) << "covers it";
+        }
+        EXPECT_FALSE(place.meets(labelBoxOf(resolution))) << "covers the Resolution label";
+        EXPECT_FALSE(place.meets(labelBoxOf(fps)));
+
+        // As the note draws it: Helvetica at 12 for the unscaled width.
+        int w = note->w(), h = 0;
+        fl_font(FL_HELVETICA, 12 * note->w() / 578);
+        fl_measure(kLongestNote, w, h);
+        EXPECT_LE(h, note->h()) << "the text fits its place: " << w << "x" << h;
+        EXPECT_LE(w, note->w());
+        EXPECT_EQ(note->handle(FL_FOCUS), 0) << "it takes no focus";
+        const std::vector<Fl_Widget*> order = focusOrder(myWindow);
+        EXPECT_EQ(std::find(order.begin(), order.end(), note), order.end()) << "the controller never stops on it";
+        EXPECT_EQ(order.size(), std::size(others)) << "every option and button, as before";
+    }
 }
 
 }  // namespace

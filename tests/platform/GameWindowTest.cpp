@@ -81,6 +81,25 @@ TEST_F(GameWindowTest, CreateShowsTheWindowOnlyWhenAskedTo) {
     }
 }
 
+// The dummy driver has one display, so every other index opens on display 0.
+TEST_F(GameWindowTest, OnADisplayTheWindowIsCentredOnIt) {
+    for (const int asked : {0, 1, -1, 5}) {
+        SCOPED_TRACE(asked);
+        vrel::SDLCreateWindowOnDisplay(320, 240, "game", SDL_WINDOW_RESIZABLE, asked);
+        ASSERT_NE(vrel::g_sdlWindow, nullptr) << SDL_GetError();
+        EXPECT_EQ(g_lastCreate.x, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)));
+        EXPECT_EQ(g_lastCreate.y, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)));
+        EXPECT_EQ(g_lastCreate.flags, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(vrel::g_sdlWindow, &x, &y);
+        EXPECT_EQ(x, (1024 - 320) / 2);
+        EXPECT_EQ(y, (768 - 240) / 2);
+        EXPECT_EQ(vrel::SDLGetWindowDisplayIndex(), 0);
+    }
+    vrel::SDLDestroyWindow();
+    EXPECT_EQ(vrel::SDLGetWindowDisplayIndex(), -1);
+}
+
 TEST_F(GameWindowTest, CreateDestroysTheEarlierWindowBeforeAskingForTheNext) {
     vrel::SDLCreateWindow(320, 240, "first", SDL_WINDOW_SHOWN);
     ASSERT_NE(vrel::g_sdlWindow, nullptr);
