@@ -4,8 +4,12 @@
 # end at once with a failure or a crash, or keep running. A failure brings the
 # error box and then the window again (also where the window was switched
 # off), every time; closing it then ends the launcher with 0 and stores
-# nothing. A game that keeps running outlives the launcher, which ends with 0. SIGTERM or SIGINT to the launcher's process
-# group during the watch ends the launcher at once with 0; the game runs on.
+# nothing. A game that keeps running outlives the launcher, which ends with 0.
+# SIGTERM or SIGINT to the launcher's process group during the watch ends the
+# launcher at once with 0; the game runs on.
+# Whatever descriptors and signal dispositions the launcher was started with,
+# the game gets only its input, output and error and every signal at its
+# default, none blocked.
 source "$(dirname "$0")/lib.sh"
 
 ARGS="-no_launcher -windowed -30fps"  # what the stored settings below call for
@@ -145,5 +149,34 @@ for row in "${signal_cases[@]}"; do
     ! grep -qF "Orvex ended right after its start" "$E2E_LAUNCHER_LOG" ||
         e2e_fail "[$name] the launcher followed the game after the signal: $(cat "$E2E_LAUNCHER_LOG")"
     expect_runs "[$name]" 1
+done
+
+# The real stand-in records what it inherited; the launcher is started
+# holding extra descriptors (a pipe, a socket pair, a file) with signals
+# ignored and blocked, as a desktop or a shell may leave them.
+LEFT_IGNORED=HUP,INT,QUIT,PIPE,CHLD
+LEFT_BLOCKED=USR1,USR2,ALRM
+# name | RunLauncher
+inherit_cases=(
+    "what the game inherits (window)|1"
+    "what the game inherits (direct)|0"
+)
+for row in "${inherit_cases[@]}"; do
+    IFS='|' read -r name run_launcher <<<"$row"
+    n=$((n + 1))
+    e2e_log "case: $name"
+    e2e_new_user "case$n"
+    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    e2e_start_launcher_via "$E2E_PROC_HELPER" exec -d -i "$LEFT_IGNORED" -b "$LEFT_BLOCKED" --
+    if [ "$run_launcher" = 1 ]; then
+        e2e_act "$(e2e_wait_window "$E2E_TITLE")" launch
+    fi
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    e2e_expect_game "$ARGS"
+    inherited=$ORVEX_STANDIN_LOG.process
+    e2e_expect_eq "[$name] the game's descriptors" "descriptors: 0 1 2" "$(sed -n 1p "$inherited" 2>/dev/null)"
+    e2e_expect_eq "[$name] signals the game found ignored" "ignored signals: " "$(sed -n 2p "$inherited" 2>/dev/null)"
+    e2e_expect_eq "[$name] signals the game found blocked" "blocked signals: " "$(sed -n 3p "$inherited" 2>/dev/null)"
 done
 e2e_finish

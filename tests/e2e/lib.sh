@@ -11,6 +11,7 @@ E2E_TITLE="Orvex Launcher"
 E2E_ERROR_TITLE="Orvex Launcher - Error"
 E2E_SKIP=77
 E2E_X_HELPER=${ORVEX_E2E_X_HELPER:-e2e_x_helper}  # built beside the tests
+E2E_PROC_HELPER=${ORVEX_E2E_PROC_HELPER:-e2e_proc_helper}
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
 _e2e_pids=()
@@ -193,9 +194,21 @@ e2e_offered_sizes() {
 # from an unrelated working directory, with ARGs on its command line. Sets
 # E2E_LAUNCHER_PID and _LOG.
 e2e_start_launcher() {  # [BUNDLE [ARG...]]
+    e2e_start_launcher_via -- "$@"
+}
+
+# The same, started through COMMAND (which ends by running the launcher, as
+# env or exec do), as a desktop or a shell that set something up first.
+e2e_start_launcher_via() {  # COMMAND... -- [BUNDLE [ARG...]]
+    local via=()
+    while [ "$1" != -- ]; do
+        via+=("$1")
+        shift
+    done
+    shift
     local bundle=${1:-$E2E_BUNDLE}
     E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$RANDOM.log
-    (cd "$E2E_TMP" && exec "$bundle/Contents/MacOS/launcher" "${@:2}") >"$E2E_LAUNCHER_LOG" 2>&1 &
+    (cd "$E2E_TMP" && exec "${via[@]}" "$bundle/Contents/MacOS/launcher" "${@:2}") >"$E2E_LAUNCHER_LOG" 2>&1 &
     E2E_LAUNCHER_PID=$!
     _e2e_pids+=("$E2E_LAUNCHER_PID")
 }
