@@ -1,7 +1,12 @@
-// The options window: its widgets, the handles the other launcher files use,
-// the static menus and the background picture.
+// The options window: its widgets and their handles, the static menus and
+// the background picture, the callbacks, the Resolution items of this
+// start's display, the enlargement on tall displays, and the focus mark. The
+// player's choices go into the widgets and come out of them as a value.
 #pragma once
 
+#include "Settings.h"
+
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -10,8 +15,11 @@
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Return_Button.H>
+#include <FL/Fl_Widget.H>
 
-// Set once by build_ui; the widgets are the only in-memory copy of the settings.
+#include <vector>
+
+// Set once by build_ui; the widgets are the only in-memory copy of the choices.
 extern Fl_Double_Window* myWindow;
 extern Fl_Group* background;
 extern Fl_Check_Button* windowed;
@@ -31,6 +39,29 @@ extern Fl_RGB_Image image_background;
 
 Fl_Double_Window* build_ui();
 
+// Puts the stored choices into the widgets, once the Resolution list is filled.
+void finalize_ui();
+
+// The choices the widgets show, and the reverse. A choice refuses an item
+// that it does not have and keeps its own.
+PlayerChoices choicesFromWidgets();
+void showChoices(const PlayerChoices& choices);
+
+// The window's close box: nothing stored, no game.
+void closeWindowCB(Fl_Widget*, void*);
+// Launch (and Return): store the choices, start the game, close the window;
+// the window comes back when the game fails at once.
+void saveAndCloseWindowCB(Fl_Widget*, void*);
+// Reset: the widgets back to the defaults; nothing is stored.
+void resetPrefs(Fl_Widget*, void*);
+
+// One Resolution item "WxH" per display mode, in list order, after "Auto".
+void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
+
+// Either Shift key held right now, or the -show_launcher switch, shows the
+// window for this run: only the widget changes, Launch stores it.
+void applyShowOverride(bool showSwitch);
+
 // The window while it is on the screen, else null. Its handle outlives the
 // window once Launch, the close box or a quit request has queued it for
 // deletion, so it is looked up among the shown windows, never dereferenced.
@@ -39,3 +70,51 @@ Fl_Window* shownLauncherWindow();
 // Label size of every widget below `group` and of every item of its choices;
 // the group's own label and the choices' text sizes are left alone.
 void set_all_font_sizes(Fl_Group* group, int size);
+
+// On displays taller than 1080 pixels the whole window, its labels and its
+// picture are enlarged.
+struct TallDisplayLayout {
+    bool scaled;    // false: the display is not tall; the rest is the unscaled layout
+    float t;        // 0 (just above 1080) to 1 (2160 and taller)
+    int width;
+    int height;
+    int labelSize;
+};
+
+// Single-precision arithmetic in a fixed order, so every machine agrees on
+// the rounded sizes.
+TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height);
+
+// Applies a scaled layout to myWindow: resizable, resized in place, labels
+// resized, and a copy of the picture at the new size.
+void applyTallDisplayLayout(const TallDisplayLayout& layout);
+
+// Reads the current mode of display 0; a failed query means no scaling.
+void scaleForTallDisplay();
+
+// The bright part of the frame; tests look for it on the screen.
+constexpr unsigned char kFocusRingRed = 255;
+constexpr unsigned char kFocusRingGreen = 208;
+constexpr unsigned char kFocusRingBlue = 64;
+
+void drawFocusRing(const Fl_Widget& widget);
+void damageFocusRing(Fl_Widget& widget);
+// A check button's frame takes in a label that runs past its box.
+int focusFrameWidth(const Fl_Widget& widget);
+
+template <class Widget>
+class WithFocusRing : public Widget {
+public:
+    using Widget::Widget;
+
+    void draw() override {
+        Widget::draw();
+        if (Fl::focus() == this) drawFocusRing(*this);
+    }
+
+    int handle(int event) override {
+        const int used = Widget::handle(event);
+        if (event == FL_FOCUS || event == FL_UNFOCUS) damageFocusRing(*this);
+        return used;
+    }
+};

@@ -1,17 +1,96 @@
 #include "Settings.h"
 
-#include "ErrorBox.h"
-#include "LauncherWindow.h"
-#include "PathText.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
-#include "SettingsFile.h"
-#include "StoredResolution.h"
 
 #include <FL/Fl_Preferences.H>
 #include <FL/filename.H>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
 namespace {
+
+// ---- The Resolution list: "Auto", then one item per display mode.
+
+constexpr int kAutoItem = 0;
+constexpr int kItemsBeforeModes = 1;  // "Auto"
+constexpr int kEndMarker = 1;         // counted by the choice's size()
+
+bool sizeStored(const StoredResolution& stored) {
+    return stored.width > 0 && stored.height > 0;
+}
+
+// ---- The file checks.
+
+// The launcher writes six short lines; a file far larger is not its own.
+constexpr off_t kMostBytes = 16 * 1024;
+constexpr int kPieceBytes = 1024;        // the reader takes lines in pieces of this size
+constexpr int kHeaderPieces = 3;         // and skips the first three, its header
+constexpr std::size_t kNameBytes = 128;  // its buffer for entry names and group paths
+
+// Follows the file as the toolkit's reader does: the current group, each
+// group's entries by name, and the index of the entry set last, which the
+// reader keeps once for all groups.
+class ReaderModel {
+public:
+    // False when the reader would fail on this piece.
+    bool take(const char* piece) {
+        if (piece[0] == '[') return enterGroup(std::string(piece + 1, std::strcspn(piece + 1, "]\n\r")));
+        if (piece[0] == '+') return std::strcspn(piece + 1, "\n\r") == 0 || !lastSetIsComment();
+        const std::string line(piece, std::strcspn(piece, "\n\r"));
+        if (line.empty()) return true;
+        if (line[0] == ';' || line[0] == '#') {
+            set(line, true);  // a comment: an entry without a value
+        } else {
+            const std::size_t colon = line.find(':');
+            set(colon == std::string::npos ? line : line.substr(0, std::min(colon, kNameBytes - 1)), false);
+        }
+        return true;
+    }
+
+private:
+    struct Group {
+        std::map<std::string, int> indexOf;
+        std::vector<bool> isComment;
+    };
+
+    // Only the root "." and paths below it ("./...") name a group of the tree.
+    bool enterGroup(const std::string& path) {
+        if (path.size() >= kNameBytes || (path != "." && path.compare(0, 2, "./") != 0)) return false;
+        group_ = &groups_[path];
+        return true;
+    }
+
+    // Setting a comment again changes nothing, not even the last index.
+    void set(const std::string& name, bool comment) {
+        const auto found = group_->indexOf.find(name);
+        if (found != group_->indexOf.end()) {
+            if (!comment) lastSet_ = found->second;
+            return;
+        }
+        lastSet_ = static_cast<int>(group_->isComment.size());
+        group_->indexOf.emplace(name, lastSet_);
+        group_->isComment.push_back(comment);
+    }
+
+    // A continuation appends to the value of the entry set last, read in the
+    // current group; a comment has none.
+    bool lastSetIsComment() const {
+        return lastSet_ >= 0 && lastSet_ < static_cast<int>(group_->isComment.size()) && group_->isComment[lastSet_];
+    }
+
+    std::map<std::string, Group> groups_;
+    Group* group_ = &groups_["."];
+    int lastSet_ = -1;
+};
+
+// ---- The store.
 
 constexpr char kVendor[] = "Wendleford";
 constexpr char kApplication[] = "launcher";
@@ -83,13 +162,27 @@ bool dropDamagedStore(const char* prefPath) {
     return !storeDamaged(prefPath, file);
 }
 
-StoredValues valuesOfWidgets() {
+// The choices as the store keeps them; also the defaults of a missing entry.
+StoredValues storedValuesOf(const PlayerChoices& choices) {
     return StoredValues{
-        fps->value(),
-        storedResolutionOf(resolution->value(), vrel::g_displayModes),
-        launchFlagsOf(windowed->value() != 0, vsync->value() != 0, post_process->value() != 0),
-        launcher_enabled->value() ? 1 : 0,
+        choices.fpsItem,
+        storedResolutionOf(choices.resolutionItem, vrel::g_displayModes),
+        launchFlagsOf(choices.windowed, choices.vsync, choices.postProcess),
+        choices.showLauncher ? 1 : 0,
     };
+}
+
+StoredValues readStore() {
+    const StoredValues defaults = storedValuesOf(kDefaultChoices);
+    StoredValues values = defaults;
+    Fl_Preferences store = openStore();
+    store.get(kFpsKey, values.fps, defaults.fps);
+    store.get(kResolutionKey, values.resolution.index, defaults.resolution.index);
+    store.get(kResolutionWidthKey, values.resolution.width, defaults.resolution.width);
+    store.get(kResolutionHeightKey, values.resolution.height, defaults.resolution.height);
+    store.get(kLaunchFlagsKey, values.launchFlags, defaults.launchFlags);
+    store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
+    return values;
 }
 
 bool holds(Fl_Preferences& store, const char* key, int wanted) {
@@ -112,44 +205,71 @@ bool storeHolds(const StoredValues& wanted) {
 
 }  // namespace
 
-void readPrefs() {
-    int fpsIndex = kDefaultFps;
-    StoredResolution storedResolution{kDefaultResolution, kNoResolutionSize, kNoResolutionSize};
-    int launchFlags = kDefaultLaunchFlags;
-    int runLauncher = kDefaultRunLauncher;
+ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vector<SDL_DisplayMode>& modes) {
+    const int modeCount = static_cast<int>(modes.size());
+    if (!sizeStored(stored))
+        return {resolutionIndexToShow(stored.index, kItemsBeforeModes + modeCount + kEndMarker), false};
+    for (int i = 0; i < modeCount; ++i)
+        if (modes[i].w == stored.width && modes[i].h == stored.height) return {kItemsBeforeModes + i, false};
+    return {kAutoItem, true};
+}
 
+StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes) {
+    const SDL_DisplayMode* mode = modeOfResolutionItem(item, modes);
+    if (!mode) return {item, 0, 0};
+    return {item, mode->w, mode->h};
+}
+
+bool settingsFileIsReadable(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return true;
+    if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) return false;
+
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return true;
+    char piece[kPieceBytes];
+    for (int i = 0; i < kHeaderPieces; ++i)
+        if (!std::fgets(piece, sizeof piece, file)) break;
+    ReaderModel reader;
+    bool readable = true;
+    while (readable && std::fgets(piece, sizeof piece, file)) readable = reader.take(piece);
+    std::fclose(file);
+    return readable;
+}
+
+const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_DisplayMode>& modes) {
+    // Compared before the subtraction, which would overflow below the list.
+    if (item < kItemsBeforeModes || item - kItemsBeforeModes >= static_cast<int>(modes.size())) return nullptr;
+    return &modes[item - kItemsBeforeModes];
+}
+
+PlayerChoices readPrefs() {
     // Read once per run, so the fallback is told once.
     if (!vrel::SDLGetPrefPath()) SDL_Log("%s", kFallbackNotice);
+    StoredValues values = storedValuesOf(kDefaultChoices);
     char file[kPathBytes];
     if (storeDamaged(vrel::SDLGetPrefPath(), file)) {
         char shown[kPathTextBytes];
         tidyPath(file, shown);
         SDL_Log(kDamagedNotice, shown);
     } else {
-        Fl_Preferences store = openStore();
-        store.get(kFpsKey, fpsIndex, kDefaultFps);
-        store.get(kResolutionKey, storedResolution.index, kDefaultResolution);
-        store.get(kResolutionWidthKey, storedResolution.width, kNoResolutionSize);
-        store.get(kResolutionHeightKey, storedResolution.height, kNoResolutionSize);
-        store.get(kLaunchFlagsKey, launchFlags, kDefaultLaunchFlags);
-        store.get(kRunLauncherKey, runLauncher, kDefaultRunLauncher);
+        values = readStore();
     }
 
-    fps->value(fpsIndex);  // the choice refuses an index that names no item
-    const ResolutionShown shown = resolutionToShow(storedResolution, vrel::g_displayModes);
-    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, storedResolution.width, storedResolution.height);
-    resolution->value(shown.item);
-
-    // A clear bit leaves its button in the off state build_ui gave it.
-    if (launchFlags & kWindowedFlag) windowed->value(1);
-    if (launchFlags & kVSyncFlag) vsync->value(1);
-    if (launchFlags & kPostProcessFlag) post_process->value(1);
-
-    if (launcherShownFor(runLauncher)) launcher_enabled->value(1);
+    const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
+    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
+    PlayerChoices choices = kDefaultChoices;
+    choices.fpsItem = values.fps;
+    choices.resolutionItem = shown.item;
+    choices.windowed = (values.launchFlags & kWindowedFlag) != 0;
+    choices.vsync = (values.launchFlags & kVSyncFlag) != 0;
+    choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
+    choices.showLauncher = launcherShownFor(values.runLauncher);
+    return choices;
 }
 
-bool writePrefs() {
-    const StoredValues values = valuesOfWidgets();
+bool writePrefs(const PlayerChoices& choices) {
+    const StoredValues values = storedValuesOf(choices);
     if (dropDamagedStore(vrel::SDLGetPrefPath())) {
         Fl_Preferences store = openStore();
         store.set(kFpsKey, values.fps);
@@ -170,13 +290,4 @@ void tellSettingsNotStored() {
     char place[kPathTextBytes];
     storePlace(place);
     showErrorBox(kNotStoredMessage, place);
-}
-
-void resetPrefs(Fl_Widget*, void*) {
-    fps->value(0);
-    resolution->value(0);
-    windowed->value(0);
-    vsync->value(1);
-    post_process->value(1);
-    launcher_enabled->value(1);
 }

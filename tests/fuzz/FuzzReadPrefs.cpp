@@ -5,7 +5,6 @@
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
-#include "StartupSteps.h"
 
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
@@ -100,14 +99,14 @@ struct States {
 // widgets stored again as Launch does.
 States startOnce(bool launch) {
     freshWidgets();
-    readPrefs();
+    finalize_ui();
     const States states{fps->value(),   resolution->value(),   windowed->value(),
                         vsync->value(), post_process->value(), launcher_enabled->value()};
     check(states.fps >= -1 && states.fps <= 4);
     check(states.resolution >= -1 && states.resolution <= resolution->size() - 2);
     for (int button : {states.windowed, states.vsync, states.postProcess, states.launcherEnabled})
         check(button == 0 || button == 1);
-    if (launch) writePrefs();
+    if (launch) writePrefs(choicesFromWidgets());
     return states;
 }
 

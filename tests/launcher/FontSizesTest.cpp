@@ -1,7 +1,7 @@
 // set_all_font_sizes: every label below a group and every choice item, the
 // display-mode items added later included; nothing else.
 #include "LauncherTestSupport.h"
-#include "StartupSteps.h"
+#include "LauncherWindow.h"
 
 #include <functional>
 

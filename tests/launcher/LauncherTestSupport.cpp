@@ -1,5 +1,7 @@
 #include "LauncherTestSupport.h"
 
+#include "EventLoop.h"
+
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
@@ -100,9 +102,11 @@ void WindowTest::SetUp() {
     savedResolution_ = snapshot(menu_resolution);
     savedFps_ = snapshot(menu_fps);
     ASSERT_NE(build_ui(), nullptr);
+    installEventLoop(PadTargets{myWindow, launch_button});
 }
 
 void WindowTest::TearDown() {
+    removeEventLoop();
     delete myWindow;
     myWindow = nullptr;
     Fl::check();

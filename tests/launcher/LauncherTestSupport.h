@@ -65,8 +65,9 @@ private:
     std::vector<SDL_DisplayMode> previous_;
 };
 
-// build_ui for each test; the window is destroyed and the static menus,
-// whose item sizes a test may change, are restored afterwards.
+// build_ui for each test, with the launcher's loop installed for it as
+// start-up does; the window is destroyed, the loop removed and the static
+// menus, whose item sizes a test may change, are restored afterwards.
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -1,8 +1,7 @@
 // Tall-display scaling: the formula as a table, and what it does to a real
 // window.
 #include "LauncherTestSupport.h"
-#include "Scaling.h"
-#include "StartupSteps.h"
+#include "LauncherWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>

@@ -1,14 +1,17 @@
 // The settings store: stored values into the widgets, the widgets into the
 // store, Reset, and a store that cannot be written or has no directory.
+// Also the rule between the stored Resolution entries and the item a start
+// shows, over display-mode lists that differ as a 1080p and a 900p display do.
+#include "EventLoop.h"
 #include "LauncherTestSupport.h"
+#include "LauncherWindow.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
-#include "StartupSteps.h"
-#include "WindowEvents.h"
 
 #include <FL/Fl.H>
 
+#include <climits>
 #include <cstdlib>
 
 namespace launchertest {
@@ -142,7 +145,7 @@ TEST_F(SettingsStore, ReadTable) {
         rebuildWindow();
         LogCapture log;
 
-        readPrefs();
+        finalize_ui();
 
         expectChoices(choicesOfWidgets(), row.expected);
         EXPECT_EQ(log.lines(), row.notice ? std::vector<orvextest::LogLine>{orvextest::info(row.notice)}
@@ -179,28 +182,28 @@ TEST_F(SettingsStore, WriteThenReadBack) {
         setWidgets(row.choices);
         LogCapture log;
 
-        EXPECT_TRUE(writePrefs());
+        EXPECT_TRUE(writePrefs(choicesFromWidgets()));
 
         EXPECT_TRUE(log.lines().empty()) << "a writable store logs nothing";
         const std::string text = readText(prefsPath());
         for (const std::string& entry : row.entries) EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << entry;
         rebuildWindow();
-        readPrefs();
+        finalize_ui();
         expectChoices(choicesOfWidgets(), row.choices);
     }
 }
 
 TEST_F(SettingsStore, ResetThenLaunchStoresTheDefaults) {
     writeText(prefsPath(), prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"}));
-    readPrefs();
+    finalize_ui();
     expectChoices(choicesOfWidgets(), {3, 2, true, false, false, false});
 
     resetPrefs(nullptr, nullptr);
     expectChoices(choicesOfWidgets(), kDefaults);
-    writePrefs();
+    writePrefs(choicesFromWidgets());
 
     rebuildWindow();
-    readPrefs();
+    finalize_ui();
     expectChoices(choicesOfWidgets(), kDefaults);
     const std::string text = readText(prefsPath());
     for (const char* entry : {"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0", "LaunchFlags:6", "RunLauncher:1"})
@@ -210,7 +213,7 @@ TEST_F(SettingsStore, ResetThenLaunchStoresTheDefaults) {
 TEST_F(SettingsStore, ResetThenCloseLeavesTheStore) {
     const std::string stored = prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"});
     writeText(prefsPath(), stored);
-    readPrefs();
+    finalize_ui();
     myWindow->show();
     Fl::check();
 
@@ -229,7 +232,7 @@ TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
     writeText(prefsPath(), prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
     LogCapture log;
 
-    readPrefs();
+    finalize_ui();
 
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(
                                "The launcher settings file [" + prefsPath().string() + "] is damaged; the defaults are shown")});
@@ -247,7 +250,7 @@ TEST_F(SettingsStore, DamagedFileUnderALongPathIsCaughtToo) {
     writeText(file, prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
     LogCapture log;
 
-    readPrefs();
+    finalize_ui();
 
     expectChoices(choicesOfWidgets(), kDefaults);
     ASSERT_EQ(log.texts().size(), 1u);
@@ -255,10 +258,10 @@ TEST_F(SettingsStore, DamagedFileUnderALongPathIsCaughtToo) {
     EXPECT_NE(log.texts()[0].find("] is damaged; the defaults are shown"), std::string::npos) << log.texts()[0];
 
     fps->value(3);
-    EXPECT_TRUE(writePrefs());
+    EXPECT_TRUE(writePrefs(choicesFromWidgets()));
     EXPECT_EQ(readText(file).find("[other]"), std::string::npos) << "Launch writes a whole new file";
     rebuildWindow();
-    readPrefs();
+    finalize_ui();
     EXPECT_EQ(fps->value(), 3);
 }
 
@@ -266,15 +269,15 @@ TEST_F(SettingsStore, DamagedFileUnderALongPathIsCaughtToo) {
 // the same size shows, and Launch stores its index in the new list.
 TEST_F(SettingsStore, TheChosenSizeFollowsTheDisplay) {
     resolution->value(2);  // 1280x720 of 1920x1080, 1280x720, 800x600
-    writePrefs();
+    writePrefs(choicesFromWidgets());
 
     DisplayModesOverride otherDisplay({mode(2560, 1440), mode(1920, 1080), mode(1600, 900), mode(1280, 720)});
     rebuildWindow();
-    readPrefs();
+    finalize_ui();
     ASSERT_EQ(resolution->value(), 4);
     EXPECT_STREQ(resolution->text(), "1280x720");
 
-    writePrefs();
+    writePrefs(choicesFromWidgets());
     const std::string text = readText(prefsPath());
     for (const char* entry : {"Resolution:4", "ResolutionWidth:1280", "ResolutionHeight:720"})
         EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << " in " << text;
@@ -287,7 +290,7 @@ TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
     PrefPathOverride unwritable((blocked + "/").c_str());  // SDL's form, with the slash
     LogCapture log;
 
-    EXPECT_FALSE(writePrefs());
+    EXPECT_FALSE(writePrefs(choicesFromWidgets()));
 
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{
                                orvextest::error("Could not store the launcher settings in [" + blocked + "]")});
@@ -316,19 +319,19 @@ const orvextest::LogLine kFallbackNotice =
 
 TEST_F(SettingsWithoutPrefPath, ToolkitUserStoreKeepsTheSettings) {
     LogCapture log;
-    readPrefs();
+    finalize_ui();
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{kFallbackNotice});
     expectChoices(choicesOfWidgets(), kDefaults);
 
     setWidgets({2, 0, true, true, false, false});
     log.clear();
-    EXPECT_TRUE(writePrefs());
+    EXPECT_TRUE(writePrefs(choicesFromWidgets()));
     EXPECT_TRUE(log.lines().empty()) << "the notice came once, at start-up; no error";
     EXPECT_TRUE(fs::exists(home_.path() / ".fltk" / "Wendleford" / "launcher.prefs"));
 
     delete myWindow;
     build_ui();
-    readPrefs();
+    finalize_ui();
     expectChoices(choicesOfWidgets(), {2, 0, true, true, false, false});
 }
 
@@ -337,7 +340,7 @@ TEST_F(SettingsWithoutPrefPath, UnwritableUserStoreIsLogged) {
     setenv("HOME", (home_.path() / "plain-file").c_str(), 1);
     LogCapture log;
 
-    EXPECT_FALSE(writePrefs());
+    EXPECT_FALSE(writePrefs(choicesFromWidgets()));
 
     EXPECT_EQ(log.lines(),
               (std::vector<orvextest::LogLine>{
@@ -355,6 +358,115 @@ TEST(SettingsRules, ResolutionIndexAndFlags) {
     for (int bits = 0; bits < 8; ++bits)
         EXPECT_EQ(launchFlagsOf(bits & 1, bits & 2, bits & 4), bits) << bits;
     EXPECT_EQ(launchFlagsOf(false, true, true), kDefaultLaunchFlags);
+}
+
+}  // namespace
+}  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+const std::vector<SDL_DisplayMode> kFullHd = {mode(1920, 1080), mode(1600, 900), mode(1280, 720), mode(1000, 600)};
+const std::vector<SDL_DisplayMode> kHdPlus = {mode(1600, 900), mode(1280, 720), mode(1000, 600)};
+const std::vector<SDL_DisplayMode> kNoModes = {};
+
+TEST(StoredResolution, ItemShownTable) {
+    struct Row {
+        const char* name;
+        StoredResolution stored;
+        const std::vector<SDL_DisplayMode>& modes;
+        int item;
+        bool gone;
+    };
+    const Row rows[] = {
+        // Files of the old form: the index, as before.
+        {"old form: Auto", {0, 0, 0}, kFullHd, 0, false},
+        {"old form: an item", {3, 0, 0}, kFullHd, 3, false},
+        {"old form: the last item", {4, 0, 0}, kFullHd, 4, false},
+        {"old form: past the menu's size", {6, 0, 0}, kFullHd, 0, false},
+        {"old form: no item", {-1, 0, 0}, kFullHd, -1, false},
+        {"old form: the index means another size on another list", {3, 0, 0}, kHdPlus, 3, false},
+        // A stored size wins over the index.
+        {"size at its own index", {3, 1280, 720}, kFullHd, 3, false},
+        {"size moved up the list", {3, 1280, 720}, kHdPlus, 2, false},
+        {"size moved down the list", {2, 1280, 720}, kFullHd, 3, false},
+        {"size with a stale index past the list", {9, 1000, 600}, kHdPlus, 3, false},
+        {"size with no item stored", {-1, 1600, 900}, kHdPlus, 1, false},
+        {"the first item", {1, 1920, 1080}, kFullHd, 1, false},
+        // A size the list lacks: Auto, never the item at the stored index.
+        {"size gone, its index names another size", {1, 1920, 1080}, kHdPlus, 0, true},
+        {"size gone, the index past the list", {4, 1920, 1080}, kHdPlus, 0, true},
+        {"the width offered with another height", {1, 1600, 720}, kFullHd, 0, true},
+        {"the height offered with another width", {1, 1280, 900}, kFullHd, 0, true},
+        {"width and height swapped", {3, 720, 1280}, kFullHd, 0, true},
+        {"no modes at all", {1, 1280, 720}, kNoModes, 0, true},
+        {"huge size", {2, INT_MAX, INT_MAX}, kFullHd, 0, true},
+        // Either size entry not positive: the index rule.
+        {"width only", {2, 1920, 0}, kHdPlus, 2, false},
+        {"height only", {2, 0, 1080}, kHdPlus, 2, false},
+        {"negative width", {2, -1920, 1080}, kHdPlus, 2, false},
+        {"negative height", {2, 1920, -1}, kHdPlus, 2, false},
+        {"both negative", {2, -1, -1}, kHdPlus, 2, false},
+        {"both the lowest int", {1, INT_MIN, INT_MIN}, kHdPlus, 1, false},
+    };
+    for (const Row& row : rows) {
+        const ResolutionShown shown = resolutionToShow(row.stored, row.modes);
+        EXPECT_EQ(shown.item, row.item) << row.name;
+        EXPECT_EQ(shown.storedSizeGone, row.gone) << row.name;
+    }
+}
+
+TEST(StoredResolution, WhatLaunchStores) {
+    struct Row {
+        const char* name;
+        int item;
+        const std::vector<SDL_DisplayMode>& modes;
+        StoredResolution stored;
+    };
+    const Row rows[] = {
+        {"Auto", 0, kFullHd, {0, 0, 0}},
+        {"no item", -1, kFullHd, {-1, 0, 0}},
+        {"the first item", 1, kFullHd, {1, 1920, 1080}},
+        {"the last item", 4, kFullHd, {4, 1000, 600}},
+        {"the same size elsewhere in another list", 2, kHdPlus, {2, 1280, 720}},
+        {"past the list", 5, kFullHd, {5, 0, 0}},
+        {"Auto without modes", 0, kNoModes, {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        const StoredResolution stored = storedResolutionOf(row.item, row.modes);
+        EXPECT_EQ(stored.index, row.stored.index) << row.name;
+        EXPECT_EQ(stored.width, row.stored.width) << row.name;
+        EXPECT_EQ(stored.height, row.stored.height) << row.name;
+    }
+}
+
+// Every item chosen on one display, stored and read on the other, shows the
+// same size there, or Auto when that display lacks it.
+TEST(StoredResolution, EveryItemCrossesBetweenTheDisplays) {
+    const std::vector<SDL_DisplayMode>* lists[] = {&kFullHd, &kHdPlus};
+    for (const auto* from : lists) {
+        for (const auto* to : lists) {
+            for (int item = 0; item <= static_cast<int>(from->size()); ++item) {
+                const ResolutionShown shown = resolutionToShow(storedResolutionOf(item, *from), *to);
+                if (item == 0) {
+                    EXPECT_EQ(shown.item, 0);
+                    continue;
+                }
+                const SDL_DisplayMode& chosen = (*from)[item - 1];
+                SCOPED_TRACE(std::to_string(chosen.w) + "x" + std::to_string(chosen.h));
+                if (shown.item == 0) {
+                    EXPECT_TRUE(shown.storedSizeGone);
+                    for (const SDL_DisplayMode& offered : *to)
+                        EXPECT_FALSE(offered.w == chosen.w && offered.h == chosen.h) << "offered, yet Auto shown";
+                } else {
+                    ASSERT_GT(shown.item, 0);
+                    ASSERT_LE(shown.item, static_cast<int>(to->size()));
+                    EXPECT_EQ((*to)[shown.item - 1].w, chosen.w);
+                    EXPECT_EQ((*to)[shown.item - 1].h, chosen.h);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

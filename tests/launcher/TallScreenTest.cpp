@@ -1,7 +1,7 @@
 // On a 2560 x 1440 X screen with SDL's X11 driver: SDL's own answer for
 // display 0 drives the scaling of the real window.
 #include "LauncherTestSupport.h"
-#include "Scaling.h"
+#include "LauncherWindow.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Image.H>

@@ -2,8 +2,8 @@
 // with its texts and looks, the menus, the picture and the callbacks.
 #include "LauncherTestSupport.h"
 #include "Settings.h"
-#include "StartupSteps.h"
-#include "WindowEvents.h"
+#include "LauncherWindow.h"
+#include "EventLoop.h"
 #include "background_pixels.h"
 
 #include <FL/Fl.H>

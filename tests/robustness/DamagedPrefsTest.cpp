@@ -1,14 +1,13 @@
 // Damaged settings stores, in process with the real widgets on an X server:
 // the launcher starts as main does, shows what the store's rules give, and
 // Launch stores the widgets or logs that it could not.
-#include "GameCommand.h"
+#include "GameLaunch.h"
 #include "LauncherWindow.h"
 #include "LogCapture.h"
 #include "PrefsFixtures.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
-#include "StartupSteps.h"
-#include "WindowEvents.h"
+#include "EventLoop.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Preferences.H>
@@ -162,13 +161,12 @@ TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled})
         EXPECT_TRUE(button->value() == 0 || button->value() == 1) << button->label();
 
-    char command[kCommandBytes];
-    formatGameCommand(gameOptionsFromWidgets(), vrel::g_displayModes, command);
-    EXPECT_EQ(std::string(command), std::string("../MacOS/Orvex ") + row.gameArguments + " &");
+    const std::string command = gameCommandText(gameArguments(choicesFromWidgets(), vrel::g_displayModes));
+    EXPECT_EQ(command, std::string("../MacOS/Orvex ") + row.gameArguments + " &");
 
     LogCapture log;
     // What Launch stores; the direct launch stores nothing.
-    const bool stored = row.widgets.launcherShown ? writePrefs() : false;
+    const bool stored = row.widgets.launcherShown ? writePrefs(choicesFromWidgets()) : false;
 
     const std::vector<orvextest::LogLine> lines = log.lines();
     switch (row.store) {

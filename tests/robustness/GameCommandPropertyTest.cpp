@@ -3,8 +3,7 @@
 // modes, the shell gets "../MacOS/Orvex -no_launcher", then only the known
 // flags in their order, then " &"; plain words within 259 characters; and the
 // program is handed exactly those flags, word for word.
-#include "GameCommand.h"
-#include "GameWords.h"
+#include "GameLaunch.h"
 #include "LauncherWindow.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +77,13 @@ std::vector<int> resolutionIndexes(std::size_t modeCount) {
 }
 
 // The flags the options call for, as words, in their fixed order.
-std::vector<std::string> expectedFlags(const GameOptions& options, const std::vector<SDL_DisplayMode>& modes) {
+std::vector<std::string> expectedFlags(const PlayerChoices& options, const std::vector<SDL_DisplayMode>& modes) {
     std::vector<std::string> flags;
     if (options.windowed) flags.push_back("-windowed");
     if (!options.vsync) flags.push_back("-no_vsync");
     if (!options.postProcess) flags.push_back("-no_post");
-    if (options.fpsIndex > 0 && options.fpsText) flags.push_back(std::string("-") + options.fpsText + "fps");
-    const int item = options.resolutionIndex;
+    if (options.fpsItem > 0 && options.fpsText) flags.push_back(std::string("-") + options.fpsText + "fps");
+    const int item = options.resolutionItem;
     if (item > 0 && static_cast<std::size_t>(item) <= modes.size()) {
         const SDL_DisplayMode& m = modes[static_cast<std::size_t>(item) - 1];
         flags.insert(flags.end(), {"-width", std::to_string(m.w), "-height", std::to_string(m.h)});
@@ -138,17 +137,16 @@ std::vector<std::string> wordsOf(const std::string& text) {
     return words;
 }
 
-std::string describe(const GameOptions& o, const ModeList& list) {
+std::string describe(const PlayerChoices& o, const ModeList& list) {
     std::ostringstream out;
     out << "windowed " << o.windowed << ", vsync " << o.vsync << ", post " << o.postProcess << ", fps "
-        << o.fpsIndex << " [" << (o.fpsText ? o.fpsText : "null") << "], resolution " << o.resolutionIndex
+        << o.fpsItem << " [" << (o.fpsText ? o.fpsText : "null") << "], resolution " << o.resolutionItem
         << ", modes " << list.name;
     return out.str();
 }
 
 // Returns the first broken rule, or "".
-std::string checkCommand(const std::string& command, const GameOptions& options, const ModeList& list) {
-    if (command.size() > kCommandBytes - 1) return "longer than 259 characters";
+std::string checkCommand(const std::string& command, const PlayerChoices& options, const ModeList& list) {
     if (command.rfind(kStart, 0) != 0) return "does not start with the program and -no_launcher";
     if (command.size() < sizeof kStart - 1 + sizeof kEnd - 1 ||
         command.compare(command.size() - (sizeof kEnd - 1), sizeof kEnd - 1, kEnd) != 0)
@@ -171,13 +169,10 @@ std::string checkCommand(const std::string& command, const GameOptions& options,
 
 // The program is handed the program and -no_launcher, then exactly the flags
 // the options call for, each as one word.
-std::string checkProgramWords(const char (&command)[kCommandBytes], const GameOptions& options,
+std::string checkProgramWords(const std::vector<std::string>& handed, const PlayerChoices& options,
                               const ModeList& list) {
-    GameWords words(command);
     std::vector<std::string> expected = {"../MacOS/Orvex", "-no_launcher"};
     for (const std::string& flag : expectedFlags(options, list.modes)) expected.push_back(flag);
-    const std::vector<std::string> handed(words.argv(), words.argv() + words.count());
-    if (words.argv()[words.count()] != nullptr) return "the word vector does not end";
     return handed == expected ? "" : "the program's words differ from what the options call for";
 }
 
@@ -189,14 +184,14 @@ TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
         for (int bits = 0; bits < 8; ++bits) {
             for (const FpsReading& reading : readings) {
                 for (int item : resolutionIndexes(list.modes.size())) {
-                    const GameOptions options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                              reading.index,   reading.text,    item};
-                    char command[kCommandBytes];
-                    std::memset(command, 'x', sizeof command);
-                    formatGameCommand(options, list.modes, command);
+                    const PlayerChoices options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
+                                                reading.index,   reading.text,    item,
+                                                true};
+                    const std::vector<std::string> arguments = gameArguments(options, list.modes);
+                    const std::string command = gameCommandText(arguments);
                     ++combinations;
                     std::string fault = checkCommand(command, options, list);
-                    if (fault.empty()) fault = checkProgramWords(command, options, list);
+                    if (fault.empty()) fault = checkProgramWords(arguments, options, list);
                     if (fault.empty()) continue;
                     if (++failures <= 10)
                         ADD_FAILURE() << fault << "\n  command: " << command << "\n  inputs: " << describe(options, list);
@@ -212,7 +207,7 @@ TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
 // The checks above must be able to fail: commands that break each rule.
 TEST(GameCommandProperty, TheChecksRefuseBrokenCommands) {
     const ModeList list{"one", {mode(1024, 768)}};
-    const GameOptions defaults{false, true, true, 0, "Auto", 0};
+    const PlayerChoices defaults{false, true, true, 0, "Auto", 0, true};
     const struct {
         const char* command;
         const char* why;

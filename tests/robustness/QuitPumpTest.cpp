@@ -3,8 +3,7 @@
 // is stored, nothing crashes.
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
-#include "StartupSteps.h"
-#include "WindowEvents.h"
+#include "EventLoop.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@ bool countingFilter(const SDL_Event& event) {
 TEST(QuitRequests, TwoInOnePumpCloseTheWindowOnce) {
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     ASSERT_NE(build_ui(), nullptr);
+    installEventLoop(PadTargets{myWindow, launch_button});
     addDisplayModeItems(vrel::g_displayModes);
     finalize_ui();
     myWindow->show();
@@ -49,7 +49,8 @@ TEST(QuitRequests, TwoInOnePumpCloseTheWindowOnce) {
     const char* prefPath = vrel::SDLGetPrefPath();
     ASSERT_NE(prefPath, nullptr);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(prefPath) / "launcher.prefs")) << "nothing stored";
-    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
+    removeEventLoop();
     vrel::SDLShutdown();
 }
 

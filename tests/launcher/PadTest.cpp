@@ -2,13 +2,11 @@
 // the focus order, toggles, choice items at both ends, Start, B, the stick,
 // a held button's repeat, a message box answered with A, and a focus that
 // shows on the dark picture.
-#include "FocusRing.h"
+#include "LauncherWindow.h"
 #include "LauncherTestSupport.h"
-#include "PadNavigation.h"
+#include "Pad.h"
 #include "SDLBoilerplate.h"
-#include "StartupSteps.h"
-#include "WindowEvents.h"
-#include "WindowLoop.h"
+#include "EventLoop.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -218,7 +216,7 @@ TEST_F(PadNavigation, BClosesTheWindowLikeEscape) {
     setButton(SDL_CONTROLLER_BUTTON_B, true);
     EXPECT_FALSE(windowOpen());
     EXPECT_FALSE(stored());
-    EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+    EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
 }
 
 // Start from Resolution: the settings are stored and the launch is tried;
@@ -262,7 +260,7 @@ TEST_F(PadNavigation, StartLaunchesFromAnywhereAndAClosesAMessageBox) {
     EXPECT_TRUE(answer.boxClosed) << "A closed the box";
     EXPECT_TRUE(stored()) << "Start stores, as Launch does";
     EXPECT_FALSE(windowOpen());
-    EXPECT_EQ(window_exit_status(), EXIT_FAILURE) << "the launch was refused";
+    EXPECT_EQ(launcherExitStatus(), EXIT_FAILURE) << "the launch was refused";
     const std::string text = readText(prefsFile_);
     EXPECT_NE(text.find("Resolution:1"), std::string::npos) << text;
 }

@@ -1,6 +1,6 @@
 // The rules from a controller's buttons and left stick to the launcher's
 // actions, without a window.
-#include "PadActions.h"
+#include "Pad.h"
 
 #include <gtest/gtest.h>
 

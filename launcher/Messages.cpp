@@ -1,8 +1,11 @@
-#include "CommandLine.h"
+#include "Messages.h"
 
-#include <SDL.h>
+#include <FL/fl_ask.H>
 
+#include <cstdarg>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,22 @@ bool is(const char* argument, const char* name) {
     return std::strcmp(argument, name) == 0;
 }
 
+std::vector<std::string> stepsOf(const char* path) {
+    std::vector<std::string> steps;
+    std::string step;
+    for (const char* c = path;; ++c) {
+        if (*c == '/' || *c == '\0') {
+            const bool cancels = step == ".." && !steps.empty() && steps.back() != "..";
+            if (cancels) steps.pop_back();
+            else if (!step.empty() && step != ".") steps.push_back(step);
+            step.clear();
+            if (*c == '\0') return steps;
+        } else {
+            step += *c;
+        }
+    }
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
@@ -73,4 +92,30 @@ void printStartInformation(StartAction action, std::FILE* out) {
 
 void logIgnoredArguments(const CommandLine& commandLine) {
     for (const char* argument : commandLine.ignored) SDL_Log(kIgnoredNotice, argument);
+}
+
+void showErrorBox(const char* format, ...) {
+    char text[kErrorBoxTextBytes];
+    SDL_memset(text, 0, sizeof text);
+    va_list arguments;
+    va_start(arguments, format);
+    SDL_vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    fl_message_title(kErrorBoxTitle);  // the toolkit forgets the title after one box
+    fl_alert("%s", text);
+}
+
+void tidyPath(const char* path, char (&out)[kPathTextBytes]) {
+    SDL_memset(out, 0, sizeof out);
+    if (!path) return;
+    const bool absolute = path[0] == '/';
+    std::vector<std::string> steps = stepsOf(path);
+    // Above the root there is only the root.
+    if (absolute)
+        while (!steps.empty() && steps.front() == "..") steps.erase(steps.begin());
+
+    std::string text = absolute ? "/" : "";
+    for (std::size_t i = 0; i < steps.size(); ++i) text += (i ? "/" : "") + steps[i];
+    if (text.empty()) text = ".";
+    SDL_strlcpy(out, text.c_str(), sizeof out);
 }

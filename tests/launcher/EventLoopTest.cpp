@@ -1,21 +1,30 @@
-// The waiting loop of the open window: a quit signal ends it whatever moment
-// it arrives at, also when the loop would otherwise sleep for an hour; the
-// signals go back to SDL afterwards; controller hot-plug is followed while a
-// menu runs its own loop; thousands of button presses leave the layer's
-// queue at its reserved size.
+// The launcher's loop: its wake path (every SIGINT and SIGTERM, not only the
+// first, leaves a byte in the pipe and still becomes SDL's quit request; a
+// signal that SDL does not handle keeps its action; a child's end wakes it
+// too; one per process however often it is installed), its event filter
+// (SDL's quit request closes the window, every other event goes on to the
+// layer), and the waiting loop of the open window (a quit signal ends it
+// whatever moment it arrives at, also when the loop would otherwise sleep for
+// an hour; the signals go back to SDL afterwards; controller hot-plug is
+// followed while a menu runs its own loop; thousands of button presses leave
+// the layer's queue at its reserved size).
+#include "EventLoop.h"
 #include "InputQueue.h"
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
-#include "WindowEvents.h"
-#include "WindowLoop.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +32,204 @@
 #include <random>
 #include <thread>
 #include <vector>
+
+namespace {
+
+bool readable(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return poll(&entry, 1, 0) == 1 && (entry.revents & POLLIN);
+}
+
+// The signal itself cuts the wait short; its byte is there by then.
+bool readableWithin(int fd, int ms) {
+    pollfd entry{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&entry, 1, ms);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1 && (entry.revents & POLLIN);
+}
+
+int takeQuitRequests() {
+    SDL_PumpEvents();
+    SDL_Event events[8];
+    return SDL_PeepEvents(events, 8, SDL_GETEVENT, SDL_QUIT, SDL_QUIT);
+}
+
+class WakePath : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override {
+        removeEventLoop();
+        SDL_Quit();
+    }
+    static void install() { installEventLoop(PadTargets{nullptr, nullptr}); }
+};
+
+TEST_F(WakePath, EverySignalWakesAndBecomesAQuitRequest) {
+    struct Row {
+        const char* name;
+        std::vector<int> signals;
+    };
+    const Row rows[] = {
+        {"one SIGTERM", {SIGTERM}},
+        {"SIGTERM three times", {SIGTERM, SIGTERM, SIGTERM}},
+        {"SIGINT, SIGTERM, SIGINT", {SIGINT, SIGTERM, SIGINT}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        install();
+        ASSERT_GE(wakeReadEnd(), 0);
+        drainWakeUps();  // the wake-up for a request that came before the loop
+        EXPECT_FALSE(readable(wakeReadEnd())) << "an empty pipe at the start";
+        for (std::size_t i = 0; i < row.signals.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "signal " << i + 1);
+            raise(row.signals[i]);
+            EXPECT_TRUE(readable(wakeReadEnd())) << "the signal left a byte";
+            drainWakeUps();
+            EXPECT_FALSE(readable(wakeReadEnd())) << "drained";
+            EXPECT_EQ(takeQuitRequests(), 1) << "SDL still turned it into SDL_QUIT";
+        }
+        removeEventLoop();
+    }
+}
+
+TEST_F(WakePath, PokeWakesLikeASignalWithoutAQuitRequest) {
+    install();
+    ASSERT_GE(wakeReadEnd(), 0);
+    drainWakeUps();
+    wakeLoop();
+    wakeLoop();
+    EXPECT_TRUE(readable(wakeReadEnd()));
+    drainWakeUps();
+    EXPECT_FALSE(readable(wakeReadEnd())) << "one drain answers every wake-up";
+    EXPECT_EQ(takeQuitRequests(), 0);
+}
+
+TEST_F(WakePath, ASignalSdlLeftAloneKeepsItsAction) {
+    struct sigaction ignore {}, before {}, during {}, after {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &before);
+    install();
+    drainWakeUps();
+    sigaction(SIGINT, nullptr, &during);
+    EXPECT_EQ(during.sa_handler, SIG_IGN);
+    raise(SIGINT);
+    EXPECT_FALSE(readable(wakeReadEnd())) << "an ignored signal wakes nothing";
+    removeEventLoop();
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    sigaction(SIGINT, &before, nullptr);
+}
+
+// Two installs are still one pipe and one handler: the second chains to
+// nothing of the first, so a signal runs SDL's handler once and the first
+// removal gives SDL its handler back.
+TEST_F(WakePath, IsOnePerProcessHoweverOftenItIsInstalled) {
+    struct sigaction sdlTerm {};
+    sigaction(SIGTERM, nullptr, &sdlTerm);
+    install();
+    const int readEnd = wakeReadEnd();
+    install();
+    EXPECT_EQ(wakeReadEnd(), readEnd) << "the same pipe";
+    drainWakeUps();
+    raise(SIGTERM);
+    EXPECT_TRUE(readable(wakeReadEnd()));
+    EXPECT_EQ(takeQuitRequests(), 1);
+    removeEventLoop();
+    EXPECT_EQ(wakeReadEnd(), -1);
+    struct sigaction term {};
+    sigaction(SIGTERM, nullptr, &term);
+    EXPECT_EQ(term.sa_handler, sdlTerm.sa_handler) << "SIGTERM goes back to SDL's handler";
+    removeEventLoop();  // a second removal finds nothing to undo
+    sigaction(SIGTERM, nullptr, &term);
+    EXPECT_EQ(term.sa_handler, sdlTerm.sa_handler);
+}
+
+// A launcher started with SIGCHLD ignored would have its children reaped by
+// the system, their ends unknown; installed, the loop sees and can reap them.
+TEST_F(WakePath, AChildsEndWakesWhateverSigchldWasBefore) {
+    struct Row {
+        const char* name;
+        void (*disposition)(int);
+    };
+    const Row rows[] = {{"default", SIG_DFL}, {"ignored", SIG_IGN}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        struct sigaction given {}, before {}, after {};
+        given.sa_handler = row.disposition;
+        sigaction(SIGCHLD, &given, &before);
+        install();
+        drainWakeUps();
+        const pid_t child = fork();
+        if (child == 0) _exit(3);
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(readableWithin(wakeReadEnd(), 5000)) << "the child's end left a byte";
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child) << "the child is there to be reaped";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+        removeEventLoop();
+        sigaction(SIGCHLD, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, row.disposition) << "SIGCHLD goes back as it was";
+        sigaction(SIGCHLD, &before, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace launchertest {
+namespace {
+
+class EventFilter : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        myWindow->show();
+        Fl::check();
+        ASSERT_EQ(Fl::first_window(), myWindow);
+    }
+
+    // After the toolkit has run its deletions.
+    bool windowGone() {
+        Fl::check();
+        if (Fl::first_window()) return false;
+        myWindow = nullptr;  // destroyed by the toolkit
+        return true;
+    }
+};
+
+SDL_Event eventOf(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+TEST_F(EventFilter, QuitClosesTheWindowAndIsTaken) {
+    EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
+    EXPECT_TRUE(windowGone());
+}
+
+TEST_F(EventFilter, TwoQuitsInOnePumpAreHarmless) {
+    EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
+    EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
+    EXPECT_TRUE(windowGone());
+}
+
+TEST_F(EventFilter, EveryOtherTypeIsPassedOn) {
+    const Uint32 types[] = {SDL_FIRSTEVENT,           SDL_APP_TERMINATING,      SDL_WINDOWEVENT,
+                            SDL_SYSWMEVENT,           SDL_KEYDOWN,              SDL_MOUSEBUTTONDOWN,
+                            SDL_JOYDEVICEADDED,       SDL_JOYDEVICEREMOVED,     SDL_CONTROLLERBUTTONDOWN,
+                            SDL_CONTROLLERDEVICEADDED, SDL_FINGERDOWN,          SDL_DROPFILE,
+                            SDL_USEREVENT,            SDL_LASTEVENT,            SDL_QUIT + 1};
+    for (Uint32 type : types) {
+        SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << type);
+        EXPECT_FALSE(event_handler(eventOf(type)));
+    }
+    EXPECT_FALSE(windowGone()) << "no other event closes the window";
+}
+
+}  // namespace
+}  // namespace launchertest
 
 namespace launchertest {
 namespace {
@@ -65,8 +272,9 @@ protected:
         vrel::SDLShutdown();
     }
 
-    void openWindow() {
+    void openWindow(const LoopTiming& timing = kWindowLoopTiming) {
         ASSERT_NE(build_ui(), nullptr);
+        installEventLoop(PadTargets{myWindow, launch_button}, timing);
         finalize_ui();
         myWindow->show();
         Fl::check();
@@ -75,6 +283,7 @@ protected:
 
     // The toolkit deletes a window closed by the launcher at its next wait.
     void closeWindow() {
+        removeEventLoop();
         if (myWindow && Fl::first_window() == myWindow) delete myWindow;
         Fl::check();
         myWindow = nullptr;
@@ -124,7 +333,7 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
     for (const Row& row : rows) {
         for (int round = 0; round < row.rounds; ++round) {
             SCOPED_TRACE(testing::Message() << row.name << ", round " << round);
-            openWindow();
+            openWindow(kSleepsForAnHour);
             std::thread sender;
             signalBeforeSleep = 0;
             switch (row.when) {
@@ -143,13 +352,13 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
                     break;
             }
             const Watchdog watchdog;
-            runWindowLoop(kSleepsForAnHour);
+            runWindowLoop();
             if (sender.joinable()) sender.join();
 
             EXPECT_FALSE(watchdog.fired()) << "the signal's wake-up was lost";
             EXPECT_EQ(Fl::first_window(), nullptr);
             EXPECT_TRUE(nothingStored());
-            EXPECT_EQ(window_exit_status(), EXIT_SUCCESS);
+            EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
             closeWindow();
             if (HasFailure()) return;
         }

@@ -1,8 +1,17 @@
-// What a game controller's buttons and left stick do in the launcher window,
-// as pure rules: no window, no SDL state.
+// Game controllers drive the launcher: their button and left-stick events
+// become moves, picks, toggles, Launch and Close, by the rules in the tables
+// of Pad.cpp, acted on the widgets they are handed. The controller's input
+// does not come through the window system, so it works whether or not the
+// window holds the keyboard focus (SDL delivers it in the background too).
 #pragma once
 
 #include <SDL.h>
+
+#include <vector>
+
+class Fl_Group;
+class Fl_Widget;
+class Fl_Window;
 
 enum class PadAction {
     None,
@@ -33,3 +42,22 @@ int stickPush(int previousPush, Sint16 value);
 
 // The move of a push of the left stick's X or Y axis; None for other axes.
 PadAction padActionForStick(int axis, int push);  // an SDL_GameControllerAxis
+
+// What the controller drives: the options window (its focus order, its close
+// box) and the button Start presses. Either may be null.
+struct PadTargets {
+    Fl_Window* window;
+    Fl_Widget* launch;
+};
+
+// Acts on a controller button, left-stick or removal event; other events
+// are left alone.
+void onPadEvent(const SDL_Event& event, const PadTargets& targets);
+
+// One action as things are now. Over a message box, shown with or without
+// the window, Activate, Launch and Close close the box as its button would;
+// while a menu runs its own loop, or the window is not shown, nothing happens.
+void performPadAction(PadAction action, const PadTargets& targets);
+
+// The widgets the focus moves through, in the order Tab takes.
+std::vector<Fl_Widget*> focusOrder(Fl_Group* window);

@@ -2,7 +2,8 @@
 // Shift keys held on the X server or the switch that show the window.
 #include "LauncherTestSupport.h"
 #include "ScopedEnv.h"
-#include "StartupSteps.h"
+#include "LauncherWindow.h"
+#include "Startup.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -1,0 +1,280 @@
+#include "EventLoop.h"
+
+#include "SDLBoilerplate.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// ---- The wake path: signals write a byte into a pipe.
+
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+constexpr int kQuitSignalCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
+
+constexpr char kNoPipeError[] = "Cannot make the quit signal pipe: %s";
+constexpr char kEndInNestedLoop[] = "Quit requested while a menu or message box is open: ending the launcher now.";
+
+// The process's one wake path. Read by the handlers, so the write end is set
+// before any handler is installed and cleared only after all are gone.
+struct WakePipe {
+    bool installed = false;
+    int readEnd = -1;
+    int writeEnd = -1;
+    struct sigaction chainedQuit[kQuitSignalCount];
+    bool quitHandled[kQuitSignalCount] = {};
+    struct sigaction previousChild;
+    bool childHandled = false;
+};
+WakePipe wake;
+
+// What the loop serves while installed.
+PadTargets drives{nullptr, nullptr};
+LoopTiming timing = kWindowLoopTiming;
+
+bool quitRequested = false;
+bool launchRefused = false;
+
+int indexOf(int signalNumber) {
+    for (int i = 0; i < kQuitSignalCount; ++i)
+        if (kQuitSignals[i] == signalNumber) return i;
+    return -1;
+}
+
+bool isFunction(const struct sigaction& action) {
+    if (action.sa_flags & SA_SIGINFO) return action.sa_sigaction != nullptr;
+    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+}
+
+void writeWakeByte() {
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(wake.writeEnd, &byte, 1);  // a full pipe wakes the loop already
+}
+
+void onQuitSignal(int signalNumber, siginfo_t* info, void* context);
+
+struct sigaction quitAction() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_sigaction = onQuitSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    // Neither quit signal may run between SDL's handler re-installing
+    // itself and this one taking its place again.
+    for (int signalNumber : kQuitSignals) sigaddset(&action.sa_mask, signalNumber);
+    return action;
+}
+
+// Async-signal-safe only: SDL's handler (it sets a flag and calls signal()),
+// sigaction and write.
+void onQuitSignal(int signalNumber, siginfo_t* info, void* context) {
+    const int savedErrno = errno;
+    const int i = indexOf(signalNumber);
+    if (i < 0) return;
+    const struct sigaction& next = wake.chainedQuit[i];
+    if (next.sa_flags & SA_SIGINFO) {
+        next.sa_sigaction(signalNumber, info, context);
+    } else {
+        next.sa_handler(signalNumber);
+    }
+    // SDL's handler puts itself back with signal() every time it runs.
+    const struct sigaction again = quitAction();
+    sigaction(signalNumber, &again, nullptr);
+    writeWakeByte();
+    errno = savedErrno;
+}
+
+void onChildEnded(int) {
+    const int savedErrno = errno;
+    writeWakeByte();
+    errno = savedErrno;
+}
+
+bool makeNonBlockingPipe(int (&ends)[2]) {
+    if (pipe(ends) != 0) return false;
+    for (int end : ends) {
+        const bool configured = fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK) == 0 &&
+                                fcntl(end, F_SETFD, FD_CLOEXEC) == 0;  // not inherited by the game
+        if (!configured) {
+            close(ends[0]);
+            close(ends[1]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void chainQuitHandlers() {
+    const struct sigaction action = quitAction();
+    for (int i = 0; i < kQuitSignalCount; ++i) {
+        if (sigaction(kQuitSignals[i], nullptr, &wake.chainedQuit[i]) != 0 || !isFunction(wake.chainedQuit[i]))
+            continue;
+        wake.quitHandled[i] = sigaction(kQuitSignals[i], &action, nullptr) == 0;
+    }
+}
+
+// Whatever the launcher inherited for SIGCHLD, ignored among it: an ignored
+// SIGCHLD would have the system reap the game, and its end would be lost.
+void handleChildEnds() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = onChildEnded;
+    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&action.sa_mask);
+    wake.childHandled = sigaction(SIGCHLD, &action, &wake.previousChild) == 0;
+}
+
+// For a process that ends without unwinding too: a late signal acts as SDL
+// (or the default) would.
+void restoreHandlers() {
+    for (int i = 0; i < kQuitSignalCount; ++i) {
+        if (!wake.quitHandled[i]) continue;
+        sigaction(kQuitSignals[i], &wake.chainedQuit[i], nullptr);
+        wake.quitHandled[i] = false;
+    }
+    if (wake.childHandled) sigaction(SIGCHLD, &wake.previousChild, nullptr);
+    wake.childHandled = false;
+}
+
+// ---- The toolkit's wake-ups.
+
+// A menu grabs the pointer, a message box is modal; either runs its own loop
+// inside the toolkit, from which the window must not be hidden or deleted.
+bool nestedToolkitLoop() {
+    return Fl::grab() != nullptr || Fl::modal() != nullptr;
+}
+
+// The same ending as closing the window, without going back through the
+// toolkit's loop: nothing stored, the layer shut down.
+[[noreturn]] void endProcessFromNestedLoop() {
+    SDL_Log(kEndInNestedLoop);
+    restoreHandlers();
+    vrel::SDLShutdown();
+    std::exit(launcherExitStatus());
+}
+
+double pollSeconds() {
+    return vrel::SDLControllerIsConnected(-1) ? timing.controllerPollSeconds : timing.pollSeconds;
+}
+
+// Timers run before the toolkit waits, so a pass run there could close the
+// window and still sleep a whole wait; the timer only wakes the wait and
+// every pass runs in the pipe's callback.
+void onPipe(int, void*) {
+    drainWakeUps();
+    windowLoopPass();
+}
+
+void onPollTimer(void*) {
+    Fl::repeat_timeout(pollSeconds(), onPollTimer);
+    if (wake.readEnd >= 0) {
+        wakeLoop();
+    } else {
+        windowLoopPass();  // without the pipe a signal is seen here at the latest
+    }
+}
+
+// Ranges the layer's pump leaves in SDL's queue for other readers (keyboard,
+// text and mouse; controller devices, touchpads and sensors). The launcher
+// reads none of them.
+struct EventRange {
+    Uint32 first;
+    Uint32 last;
+};
+constexpr EventRange kUnroutedRanges[] = {
+    {SDL_KEYDOWN, SDL_JOYAXISMOTION - 1},
+    {SDL_CONTROLLERBUTTONUP + 1, SDL_FINGERDOWN - 1},
+};
+
+void dropUnrouted() {
+    for (const EventRange& range : kUnroutedRanges) SDL_FlushEvents(range.first, range.last);
+}
+
+}  // namespace
+
+void installEventLoop(const PadTargets& targets, const LoopTiming& loopTiming) {
+    drives = targets;
+    timing = loopTiming;
+    if (wake.installed) return;
+    wake.installed = true;
+    int ends[2];
+    if (makeNonBlockingPipe(ends)) {
+        wake.readEnd = ends[0];
+        wake.writeEnd = ends[1];
+        chainQuitHandlers();
+        handleChildEnds();
+        Fl::add_fd(wake.readEnd, FL_READ, onPipe);
+    } else {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNoPipeError, std::strerror(errno));
+    }
+    Fl::add_timeout(pollSeconds(), onPollTimer);
+    wakeLoop();  // a quit request that came before the loop
+}
+
+void removeEventLoop() {
+    if (!wake.installed) return;
+    Fl::remove_timeout(onPollTimer);
+    if (wake.readEnd >= 0) {
+        Fl::remove_fd(wake.readEnd);
+        restoreHandlers();
+        close(wake.writeEnd);
+        close(wake.readEnd);
+    }
+    wake = WakePipe{};
+    drives = PadTargets{nullptr, nullptr};
+}
+
+bool event_handler(const SDL_Event& event) {
+    if (event.type != SDL_QUIT) {
+        onPadEvent(event, drives);  // the layer still follows the controllers
+        return false;
+    }
+    quitRequested = true;
+    if (nestedToolkitLoop()) endProcessFromNestedLoop();
+    // Only queued: a second request in the same pump finds the same entry.
+    if (drives.window) Fl::delete_widget(drives.window);
+    return true;
+}
+
+void windowLoopPass() {
+    vrel::SDLPumpEvents(event_handler);
+    vrel::SDLControllerUpdate();
+    dropUnrouted();
+}
+
+void runWindowLoop() {
+    while (Fl::first_window()) Fl::wait();
+}
+
+int wakeReadEnd() {
+    return wake.readEnd;
+}
+
+void wakeLoop() {
+    if (wake.writeEnd >= 0) writeWakeByte();
+}
+
+void drainWakeUps() {
+    char bytes[64];
+    while (wake.readEnd >= 0 && read(wake.readEnd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+bool quit_requested() {
+    return quitRequested;
+}
+
+void noteLaunchRefused(bool refused) {
+    launchRefused = refused;
+}
+
+int launcherExitStatus() {
+    return launchRefused ? EXIT_FAILURE : EXIT_SUCCESS;
+}

@@ -1,0 +1,64 @@
+// The one owner of the launcher's loop for the whole run, window or not.
+// SDL turns SIGINT and SIGTERM into SDL_QUIT only at its next pump, and the
+// toolkit's waits do not pump; so a handler chained to SDL's, and one for the
+// end of a child (SIGCHLD), write a byte into a pipe whose read end the
+// toolkit watches, and a slow timer follows controller hot-plug. Installed at
+// start-up, these serve every loop the toolkit runs: the window's, a menu's,
+// every message box's, on both paths. The unit also keeps the quit state and
+// the one rule for the process's exit status.
+#pragma once
+
+#include "Pad.h"
+
+#include <SDL.h>
+
+struct LoopTiming {
+    // Between two looks at SDL when nothing wakes the loop: how late a
+    // controller plugged in or out is noticed, and the idle wake-ups a second.
+    double pollSeconds;
+    // The same while a controller is connected: a press acts within it.
+    double controllerPollSeconds;
+};
+
+constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
+
+// Once per process: the pipe, the signal handlers (chained to the ones SDL
+// installed; a quit signal SDL left alone keeps its action) and the toolkit's
+// wake-ups. While installed, a further call only changes what the controller
+// drives and the timing. `targets.window` is also what a quit request closes.
+void installEventLoop(const PadTargets& targets, const LoopTiming& timing = kWindowLoopTiming);
+// Gives the signals back to the handlers found, then closes the pipe.
+void removeEventLoop();
+
+// The launcher's event filter for vrel::SDLPumpEvents: takes SDL_QUIT and
+// closes the window (inside a menu or message box, which run loops of their
+// own, it ends the process at once with the exit status); controller events
+// drive the window or the box and go on to the layer like the rest.
+bool event_handler(const SDL_Event& event);
+
+// One look at SDL: its events through event_handler, then the layer's
+// update, which also empties the layer's controller button queue, then what
+// neither routes is dropped, so that SDL's queue never fills.
+void windowLoopPass();
+
+// Until no window is shown.
+void runWindowLoop();
+
+// The wake path, for a wait of its own (the game's watch): readable when a
+// quit signal or a child's end came; -1 when there is no pipe.
+int wakeReadEnd();
+// The same wake-up from the program itself.
+void wakeLoop();
+// Empties the pipe; the wake-ups it held are all answered by one pass.
+void drainWakeUps();
+
+// Whether SDL's quit request has been seen: from then on the launcher is
+// ending, whichever pump took the request.
+bool quit_requested();
+
+// Set by each launch as it starts: true from the moment a start is refused.
+void noteLaunchRefused(bool refused);
+
+// The process's exit status whenever the launcher ends: a failure only when
+// the last launch could not start the game.
+int launcherExitStatus();

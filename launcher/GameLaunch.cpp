@@ -1,0 +1,403 @@
+#include "GameLaunch.h"
+
+#include "EventLoop.h"
+#include "Messages.h"
+#include "SDLBoilerplate.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+// ---- The arguments.
+
+constexpr char kGamePath[] = "../MacOS/Orvex";  // the program, seen from the working directory
+constexpr char kNoLauncherFlag[] = "-no_launcher";
+constexpr char kWindowedArgument[] = "-windowed";
+constexpr char kNoVSyncFlag[] = "-no_vsync";
+constexpr char kNoPostFlag[] = "-no_post";
+constexpr char kFpsFlagStart[] = "-";
+constexpr char kFpsFlagEnd[] = "fps";
+constexpr char kWidthFlag[] = "-width";
+constexpr char kHeightFlag[] = "-height";
+constexpr char kBlank[] = " ";
+constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
+
+// ---- The checks before the start.
+
+constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
+constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
+constexpr char kNotInBaseMessage[] =
+    "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
+constexpr char kNotExecutableMessage[] =
+    "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%s]: %s";
+constexpr char kRefusedMessage[] =
+    "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
+constexpr char kUnknownPath[] = "(unknown)";
+
+// Owns the real paths it resolves (realpath allocates them).
+struct LaunchPlace {
+    char* workingDirectory = realpath(".", nullptr);
+    char* baseDirectory = nullptr;
+    bool gameExecutable = access(kGamePath, X_OK) == 0;
+
+    LaunchPlace() {
+        if (char* basePath = SDL_GetBasePath()) {
+            baseDirectory = realpath(basePath, nullptr);
+            SDL_free(basePath);
+        }
+    }
+    ~LaunchPlace() {
+        std::free(workingDirectory);
+        std::free(baseDirectory);
+    }
+    LaunchPlace(const LaunchPlace&) = delete;
+    LaunchPlace& operator=(const LaunchPlace&) = delete;
+};
+
+const char* orUnknown(const char* path) {
+    return path ? path : kUnknownPath;
+}
+
+// The game as the user would look for it: no "MacOS/../MacOS" from the
+// relative program path.
+void formatGameFullPath(const LaunchPlace& place, char (&gameFullPath)[kPathTextBytes]) {
+    const std::string joined = std::string(orUnknown(place.workingDirectory)) + "/" + kGamePath;
+    tidyPath(joined.c_str(), gameFullPath);
+}
+
+void reportBlock(LaunchBlock block, const LaunchPlace& place) {
+    char gameFullPath[kPathTextBytes];
+    formatGameFullPath(place, gameFullPath);
+
+    if (block == LaunchBlock::NotInBaseDirectory) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
+                     orUnknown(place.baseDirectory));
+        showErrorBox(kNotInBaseMessage, orUnknown(place.baseDirectory));
+    } else {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
+        showErrorBox(kNotExecutableMessage, gameFullPath);
+    }
+}
+
+void reportRefusal(const LaunchPlace& place, int reason) {
+    char gameFullPath[kPathTextBytes];
+    formatGameFullPath(place, gameFullPath);
+    const char* reasonText = std::strerror(reason);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
+    showErrorBox(kRefusedMessage, gameFullPath, reasonText);
+}
+
+// ---- The spawn.
+
+constexpr char kNoInput[] = "/dev/null";
+constexpr int kFirstUnstandardDescriptor = 3;  // after input, output and error
+
+// Where the system cannot start a new session at spawn time, a process group
+// of its own still keeps the terminal's and the group's signals away.
+#if defined(POSIX_SPAWN_SETSID)
+constexpr short kDetachFlag = POSIX_SPAWN_SETSID;
+#else
+constexpr short kDetachFlag = POSIX_SPAWN_SETPGROUP;  // group 0: its own
+#endif
+
+// How the child is kept from every descriptor beyond the standard three:
+// glibc's close-range action, macOS's close-on-exec default, and elsewhere a
+// close action for each descriptor open in the launcher now.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+#define ORVEX_SPAWN_HAS_CLOSEFROM 1
+#elif defined(POSIX_SPAWN_CLOEXEC_DEFAULT)
+#define ORVEX_SPAWN_HAS_CLOEXEC_DEFAULT 1
+#endif
+
+#if defined(ORVEX_SPAWN_HAS_CLOEXEC_DEFAULT)
+constexpr short kCloseFlag = POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+constexpr short kCloseFlag = 0;
+#endif
+
+constexpr short kSpawnFlags = kDetachFlag | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | kCloseFlag;
+
+#if defined(ORVEX_SPAWN_HAS_CLOSEFROM)
+int closeTheRest(posix_spawn_file_actions_t& actions) {
+    return posix_spawn_file_actions_addclosefrom_np(&actions, kFirstUnstandardDescriptor);
+}
+#elif defined(ORVEX_SPAWN_HAS_CLOEXEC_DEFAULT)
+// Everything not named by an action is closed; input is opened by one.
+int closeTheRest(posix_spawn_file_actions_t& actions) {
+    int reason = posix_spawn_file_actions_addinherit_np(&actions, 1);
+    if (reason == 0) reason = posix_spawn_file_actions_addinherit_np(&actions, 2);
+    return reason;
+}
+#else
+int closeTheRest(posix_spawn_file_actions_t& actions) {
+    DIR* folder = opendir("/dev/fd");
+    if (!folder) return errno;
+    const int listing = dirfd(folder);
+    int reason = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.') continue;
+        const int fd = static_cast<int>(std::strtol(entry->d_name, nullptr, 10));
+        if (fd >= kFirstUnstandardDescriptor && fd != listing) reason = posix_spawn_file_actions_addclose(&actions, fd);
+        if (reason != 0) break;
+    }
+    closedir(folder);
+    return reason;
+}
+#endif
+
+// Every step is checked: a start that would not be what it claims (the
+// launcher's input, its descriptors or its signal dispositions handed on)
+// is refused instead.
+class SpawnSetup {
+public:
+    SpawnSetup() : reason_(prepare()) {}
+    ~SpawnSetup() {
+        if (actionsMade_) posix_spawn_file_actions_destroy(&actions_);
+        if (attributesMade_) posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // 0 when ready, else the reason the set-up failed (an errno value).
+    int reason() const { return reason_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+private:
+    int prepare() {
+        int reason = posix_spawnattr_init(&attributes_);
+        attributesMade_ = reason == 0;
+        if (reason == 0) reason = posix_spawn_file_actions_init(&actions_);
+        actionsMade_ = attributesMade_ && reason == 0;
+        // Whatever the launcher blocks or ignores, or was started ignoring,
+        // the game starts with nothing blocked and every signal at its default.
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        if (reason == 0) reason = posix_spawnattr_setsigmask(&attributes_, &none);
+        if (reason == 0) reason = posix_spawnattr_setsigdefault(&attributes_, &all);
+        if (reason == 0) reason = posix_spawnattr_setflags(&attributes_, kSpawnFlags);
+        if (reason == 0) reason = posix_spawn_file_actions_addopen(&actions_, 0, kNoInput, O_RDONLY, 0);
+        if (reason == 0) reason = closeTheRest(actions_);
+        return reason;
+    }
+
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
+    bool attributesMade_ = false;
+    bool actionsMade_ = false;
+    int reason_;
+};
+
+// ---- The watch.
+
+// Where there is no wake path: how late the game's end may be seen.
+constexpr Uint64 kWatchStepWithoutPipeMs = 50;
+
+constexpr char kFailedLog[] = "Orvex ended right after its start, %s";
+constexpr char kFailedMessage[] =
+    "Orvex stopped right after it started: it ended %s.\n\n"
+    "An option may not work on this machine. You can change the options and launch again.";
+
+void reportFailure(int waitStatus) {
+    char end[kGameEndBytes];
+    describeGameEnd(waitStatus, end);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kFailedLog, end);
+    showErrorBox(kFailedMessage, end);
+}
+
+// The game's state as the system reports it now, without waiting.
+void lookAtGame(pid_t game, WatchState& state) {
+    int status = 0;
+    pid_t reaped;
+    do {
+        reaped = waitpid(game, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == game) {
+        state.gameEnded = true;
+        state.waitStatus = status;
+    } else if (reaped < 0) {
+        state.gameLost = true;  // reaped by someone else: the system cannot tell us its end
+    }
+}
+
+// Until the wake path has something, or `ms` have passed.
+void sleepUntilWoken(Uint64 ms) {
+    const int fd = wakeReadEnd();
+    if (fd < 0) {
+        const Uint64 step = ms < kWatchStepWithoutPipeMs ? ms : kWatchStepWithoutPipeMs;
+        SDL_Delay(static_cast<Uint32>(step));
+        return;
+    }
+    pollfd wake{fd, POLLIN, 0};
+    poll(&wake, 1, static_cast<int>(ms));  // a signal cuts it short too
+    drainWakeUps();
+}
+
+// ---- How the game ended.
+
+struct NamedSignal {
+    int number;
+    const char* name;
+};
+
+// The signals every POSIX system has; their numbers differ between systems.
+const NamedSignal kSignals[] = {
+    {SIGABRT, "SIGABRT"}, {SIGALRM, "SIGALRM"}, {SIGBUS, "SIGBUS"},   {SIGCHLD, "SIGCHLD"}, {SIGCONT, "SIGCONT"},
+    {SIGFPE, "SIGFPE"},   {SIGHUP, "SIGHUP"},   {SIGILL, "SIGILL"},   {SIGINT, "SIGINT"},   {SIGKILL, "SIGKILL"},
+    {SIGPIPE, "SIGPIPE"}, {SIGQUIT, "SIGQUIT"}, {SIGSEGV, "SIGSEGV"}, {SIGSTOP, "SIGSTOP"}, {SIGTERM, "SIGTERM"},
+    {SIGTSTP, "SIGTSTP"}, {SIGTTIN, "SIGTTIN"}, {SIGTTOU, "SIGTTOU"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+    {SIGSYS, "SIGSYS"},   {SIGTRAP, "SIGTRAP"}, {SIGURG, "SIGURG"},   {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+};
+
+constexpr char kExitFormat[] = "with status %d";
+constexpr char kNamedSignalFormat[] = "by signal %s (%s)";
+constexpr char kNumberedSignalFormat[] = "by signal %d (%s)";
+constexpr char kUnknownEnd[] = "in a way the system did not name";
+
+bool endedWell(int waitStatus) {
+    return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
+    std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
+    if (choices.windowed) arguments.emplace_back(kWindowedArgument);
+    if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
+    if (!choices.postProcess) arguments.emplace_back(kNoPostFlag);
+    if (choices.fpsItem > 0 && choices.fpsText)
+        arguments.push_back(std::string(kFpsFlagStart) + choices.fpsText + kFpsFlagEnd);
+    if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
+        arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
+    }
+    return arguments;
+}
+
+std::string gameCommandText(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& word : arguments) text += (text.empty() ? "" : kBlank) + word;
+    return text + kBackgroundMarker;
+}
+
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
+    // Without the base directory the relative program path means nothing.
+    if (!workingDirectory || !baseDirectory || std::strcmp(workingDirectory, baseDirectory) != 0)
+        return LaunchBlock::NotInBaseDirectory;
+    if (!gameExecutable) return LaunchBlock::GameNotExecutable;
+    return LaunchBlock::None;
+}
+
+int spawnDetached(char* const argv[], pid_t& started) {
+    if (!argv[0]) return ENOENT;  // no program named
+    const SpawnSetup setup;
+    if (setup.reason() != 0) return setup.reason();
+    // Where exec fails after the fork, glibc and macOS report it here; older
+    // systems let the child end with status 127 instead.
+    return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, environ);
+}
+
+bool start_game(const PlayerChoices& choices, pid_t& game) {
+    noteLaunchRefused(false);
+    const LaunchPlace place;
+    const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
+    if (block != LaunchBlock::None) {
+        noteLaunchRefused(true);
+        reportBlock(block, place);
+        return false;
+    }
+    std::vector<std::string> arguments = gameArguments(choices, vrel::g_displayModes);
+    std::vector<char*> argv;
+    for (std::string& word : arguments) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (const int reason = spawnDetached(argv.data(), game)) {
+        noteLaunchRefused(true);
+        reportRefusal(place, reason);
+        return false;
+    }
+    return true;
+}
+
+WatchVerdict watchVerdict(const WatchState& state) {
+    // A quit request wins: the launcher was asked to go, whatever the game did.
+    if (state.quitRequested) return WatchVerdict::LauncherQuits;
+    if (state.gameEnded) return endedWell(state.waitStatus) ? WatchVerdict::GameEndedWell : WatchVerdict::GameFailed;
+    if (state.gameLost || state.elapsedMs >= kGameWatchMs) return WatchVerdict::GameRuns;
+    return WatchVerdict::Watching;
+}
+
+WatchVerdict watchGame(pid_t game, int* waitStatus) {
+    const Uint64 start = SDL_GetTicks64();
+    WatchState state{};
+    for (;;) {
+        windowLoopPass();
+        state.quitRequested = quit_requested();
+        lookAtGame(game, state);
+        state.elapsedMs = SDL_GetTicks64() - start;
+        const WatchVerdict verdict = watchVerdict(state);
+        if (verdict != WatchVerdict::Watching) {
+            if (waitStatus) *waitStatus = state.waitStatus;
+            return verdict;
+        }
+        sleepUntilWoken(kGameWatchMs - state.elapsedMs);
+    }
+}
+
+const char* signalName(int signalNumber) {
+    for (const NamedSignal& known : kSignals)
+        if (known.number == signalNumber) return known.name;
+    return nullptr;
+}
+
+void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
+    SDL_memset(text, 0, sizeof text);
+    if (WIFEXITED(waitStatus)) {
+        SDL_snprintf(text, sizeof text, kExitFormat, WEXITSTATUS(waitStatus));
+    } else if (WIFSIGNALED(waitStatus)) {
+        const int number = WTERMSIG(waitStatus);
+        const char* description = strsignal(number);
+        if (!description) description = "";
+        if (const char* name = signalName(number)) {
+            SDL_snprintf(text, sizeof text, kNamedSignalFormat, name, description);
+        } else {
+            SDL_snprintf(text, sizeof text, kNumberedSignalFormat, number, description);
+        }
+    } else {
+        SDL_strlcpy(text, kUnknownEnd, sizeof text);
+    }
+}
+
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) {
+    pid_t game = 0;
+    if (!start_game(choices, game)) return LaunchOutcome::Refused;
+    if (shownWindow && shownWindow->shown()) {
+        shownWindow->hide();
+        Fl::flush();  // gone from the screen now, not at the next wait
+    }
+    int waitStatus = 0;
+    if (watchGame(game, &waitStatus) != WatchVerdict::GameFailed) return LaunchOutcome::Started;
+    reportFailure(waitStatus);
+    return LaunchOutcome::FailedAtStart;
+}
+
+bool windowComesBack(LaunchOutcome outcome) {
+    // A quit request seen by the pump before the watch began has queued the
+    // window's deletion already.
+    return outcome == LaunchOutcome::FailedAtStart && !quit_requested();
+}

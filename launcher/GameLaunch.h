@@ -1,0 +1,103 @@
+// Launch as the player sees it: the game's argument vector from the choices,
+// the checks made before it runs, the start without a shell, the watch of its
+// first moments (so that a game that fails right away is reported instead of
+// passing for a start), and how its end is described. Takes the choices as a
+// value; the window it hides is handed in.
+#pragma once
+
+#include "Settings.h"
+
+#include <SDL.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class Fl_Window;
+
+// The program and its words, in order: "../MacOS/Orvex" seen from the
+// working directory, "-no_launcher", then one flag per choice that differs
+// from the game's default.
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes);
+
+// The documented form of the command, as a shell would run it: the words
+// joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &".
+// For the log, the tests and the README; the game is started from the words.
+std::string gameCommandText(const std::vector<std::string>& arguments);
+
+// Why the game cannot be started from here; None when it can.
+enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
+
+// Both directories as real paths (null when they could not be resolved).
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable);
+
+// Runs argv[0] (a path, relative ones from the working directory) with the
+// words of argv and the launcher's environment, in a session of its own, so
+// that signals to the launcher's terminal or process group do not reach it,
+// and with its input from /dev/null, as a shell gives a program it starts in
+// the background. It gets no other descriptor than its input, output and
+// error, every signal at its default disposition and none blocked. Answers 0
+// and the process in `started`, or the system's reason (an errno value) when
+// the program could not be run or the start could not be set up.
+int spawnDetached(char* const argv[], pid_t& started);
+
+// Starts the game with `choices`, without a shell, and answers true with its
+// process in `game`. When it cannot be started (see LaunchBlock), or the
+// system refuses to run the program, it logs the reason, tells the user in a
+// message box and answers false; the launch counts as refused from before the
+// box, so a quit meanwhile ends the launcher with a failure.
+bool start_game(const PlayerChoices& choices, pid_t& game);
+
+// How long the launcher follows the game before it lets go.
+constexpr Uint64 kGameWatchMs = 2000;
+
+enum class WatchVerdict {
+    Watching,       // keep following
+    GameRuns,       // still running when the watch ended, or no longer followable
+    GameEndedWell,  // ended with status 0
+    GameFailed,     // ended with another status or by a signal
+    LauncherQuits,  // the launcher was asked to quit: it goes, the game runs on
+};
+
+struct WatchState {
+    bool quitRequested;
+    bool gameEnded;    // the process was reaped; `waitStatus` holds its end
+    bool gameLost;     // the system cannot tell us about it (already reaped elsewhere)
+    int waitStatus;    // as waitpid gives it
+    Uint64 elapsedMs;  // since the start
+};
+
+// The rules, free of the toolkit and of time itself.
+WatchVerdict watchVerdict(const WatchState& state);
+
+// Follows `game` until a verdict, pumping SDL, so that a quit request
+// (SIGINT or SIGTERM among them) ends the watch at once. It sleeps until the
+// loop's wake path says something happened: a quit signal or the end of a
+// child. The toolkit is not run meanwhile: its window is hidden, and its loop
+// would also run the deletions that a quit request queues.
+WatchVerdict watchGame(pid_t game, int* waitStatus);
+
+constexpr std::size_t kGameEndBytes = 64;
+
+// "with status 3" or "by signal SIGSEGV (Segmentation fault)", into a
+// zero-filled buffer.
+void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]);
+
+// "SIGSEGV"; null for a number it does not know.
+const char* signalName(int signalNumber);
+
+enum class LaunchOutcome {
+    Refused,        // not started; the refused-launch box was shown
+    Started,        // running after the watch, or ended well, or the launcher quit meanwhile
+    FailedAtStart,  // ended badly at once; the box said how, the window may come back
+};
+
+// Starts the game (start_game), hides `shownWindow` when it is shown (null on
+// the direct path), follows the game for kGameWatchMs and reports a failure
+// in the error box.
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
+
+// Whether the options window is shown (again) after `outcome`: after a game
+// that failed at once, unless the launcher was asked to quit.
+bool windowComesBack(LaunchOutcome outcome);

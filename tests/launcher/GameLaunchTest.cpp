@@ -1,0 +1,467 @@
+// The game's launch: the flags each choice adds, the words the program is
+// handed for them, the documented command text that says the same, and that
+// nothing but fixed flags and integers can reach it; then starting the game
+// from a staged bundle of the test's own, and the launches the launcher
+// refuses (a log line, a message box, no command).
+#include "EventLoop.h"
+#include "GameLaunch.h"
+#include "LauncherTestSupport.h"
+#include "LauncherWindow.h"
+#include "LogCapture.h"
+#include "Settings.h"
+#include "StagedBundle.h"
+
+#include <FL/Fl.H>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace launchertest {
+namespace {
+
+using GameCommandFromWidgets = WindowTest;
+
+std::string commandFor(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
+    return gameCommandText(gameArguments(choices, modes));
+}
+
+// The program's words joined by "|", so a blank inside a word would show.
+std::string join(const std::vector<std::string>& words) {
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) joined += (i ? "|" : "") + words[i];
+    return joined;
+}
+
+// The shell's word splitting, for the documented command text: blanks
+// split, the last word "&" is the shell's background marker.
+std::vector<std::string> shellWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (c != ' ') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!words.empty() && words.back() == "&") words.pop_back();
+    return words;
+}
+
+// The words the game is handed, and a check that the documented command
+// text says the same.
+std::string wordsFor(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
+    const std::vector<std::string> words = gameArguments(choices, modes);
+    EXPECT_EQ(shellWords(gameCommandText(words)), words) << "the text a shell would run gives the same words";
+    return join(words);
+}
+
+struct WidgetChoices {
+    bool windowed, vsync, postProcess;
+    int fps, resolution;
+};
+
+void setWidgets(const WidgetChoices& c) {
+    windowed->value(c.windowed);
+    vsync->value(c.vsync);
+    post_process->value(c.postProcess);
+    fps->value(c.fps);
+    resolution->value(c.resolution);
+}
+
+TEST_F(GameCommandFromWidgets, Table) {
+    const std::vector<SDL_DisplayMode> modes = {mode(2560, 1440), mode(1920, 1080), mode(1280, 720)};
+    addDisplayModeItems(modes);
+    struct Row {
+        const char* name;
+        WidgetChoices choices;
+        const char* command;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"defaults", {false, true, true, 0, 0}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
+        {"everything", {true, false, false, 2, 2},
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080 &",
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-30fps|-width|1920|-height|1080"},
+        {"windowed alone", {true, true, true, 0, 0}, "../MacOS/Orvex -no_launcher -windowed &",
+         "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"vsync off alone", {false, false, true, 0, 0}, "../MacOS/Orvex -no_launcher -no_vsync &",
+         "../MacOS/Orvex|-no_launcher|-no_vsync"},
+        {"post off alone", {false, true, false, 0, 0}, "../MacOS/Orvex -no_launcher -no_post &",
+         "../MacOS/Orvex|-no_launcher|-no_post"},
+        {"60 fps", {false, true, true, 1, 0}, "../MacOS/Orvex -no_launcher -60fps &",
+         "../MacOS/Orvex|-no_launcher|-60fps"},
+        {"20 fps", {false, true, true, 3, 0}, "../MacOS/Orvex -no_launcher -20fps &",
+         "../MacOS/Orvex|-no_launcher|-20fps"},
+        {"15 fps", {false, true, true, 4, 0}, "../MacOS/Orvex -no_launcher -15fps &",
+         "../MacOS/Orvex|-no_launcher|-15fps"},
+        {"no fps item", {false, true, true, -1, 0}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
+        {"item 1 is the first mode", {false, true, true, 0, 1}, "../MacOS/Orvex -no_launcher -width 2560 -height 1440 &",
+         "../MacOS/Orvex|-no_launcher|-width|2560|-height|1440"},
+        {"the last item is the last mode", {false, true, true, 0, 3},
+         "../MacOS/Orvex -no_launcher -width 1280 -height 720 &",
+         "../MacOS/Orvex|-no_launcher|-width|1280|-height|720"},
+        {"no resolution item", {false, true, true, 0, -1}, "../MacOS/Orvex -no_launcher &",
+         "../MacOS/Orvex|-no_launcher"},
+        {"flags keep their order", {true, false, false, 4, 3},
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -15fps -width 1280 -height 720 &",
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-15fps|-width|1280|-height|720"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        setWidgets(row.choices);
+        EXPECT_EQ(commandFor(choicesFromWidgets(), modes), row.command);
+        EXPECT_EQ(wordsFor(choicesFromWidgets(), modes), row.words);
+    }
+}
+
+TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080)};
+    struct Row {
+        const char* name;
+        int item;
+        std::vector<SDL_DisplayMode> modes;
+        const char* command;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"one past the list", 2, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"far past the list", 1000, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"empty list", 1, {}, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"below -1", -5, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
+        {"the one mode", 1, modes, "../MacOS/Orvex -no_launcher -width 1920 -height 1080 &",
+         "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PlayerChoices choices{false, true, true, 0, "Auto", row.item, true};
+        EXPECT_EQ(commandFor(choices, row.modes), row.command);
+        EXPECT_EQ(wordsFor(choices, row.modes), row.words);
+    }
+}
+
+// The documented command text and its words agree whatever the words.
+TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"program and flag", {"../MacOS/Orvex", "-no_launcher"}, "../MacOS/Orvex -no_launcher &"},
+        {"many flags", {"../MacOS/Orvex", "-no_launcher", "-windowed"}, "../MacOS/Orvex -no_launcher -windowed &"},
+        {"no word", {}, " &"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(gameCommandText(row.words), row.text);
+        EXPECT_EQ(shellWords(row.text), row.words);
+    }
+}
+
+// Everything the shell may see: the fixed program and flags in their order,
+// the fps item texts of the static menu, and integers.
+bool take(std::string_view& rest, std::string_view token) {
+    if (rest.substr(0, token.size()) != token) return false;
+    rest.remove_prefix(token.size());
+    return true;
+}
+
+bool takeInteger(std::string_view& rest) {
+    take(rest, "-");
+    std::size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    rest.remove_prefix(digits);
+    return digits > 0;
+}
+
+bool isSafeCommand(std::string_view rest) {
+    if (!take(rest, "../MacOS/Orvex -no_launcher")) return false;
+    take(rest, " -windowed");
+    take(rest, " -no_vsync");
+    take(rest, " -no_post");
+    for (std::string_view rate : {" -60fps", " -30fps", " -20fps", " -15fps"})
+        if (take(rest, rate)) break;
+    if (take(rest, " -width ") && !(takeInteger(rest) && take(rest, " -height ") && takeInteger(rest))) return false;
+    return rest == " &";
+}
+
+void expectSafe(const std::string& command) {
+    EXPECT_TRUE(isSafeCommand(command)) << command;
+}
+
+TEST(GameCommandText, SafetyCheckRefusesAnythingElse) {
+    const char* unsafe[] = {
+        "../MacOS/Orvex -no_launcher; rm -rf ~ &",  "../MacOS/Orvex -no_launcher -$(id)fps &",
+        "../MacOS/Orvex -no_launcher -width 1 -height `id` &", "../MacOS/Orvex -no_launcher -no_post -windowed &",
+        "../MacOS/Orvex -no_launcher -width -height 2 &",     "../MacOS/Orvex -no_launcher &&",
+        "/bin/sh -no_launcher &",
+    };
+    for (const char* command : unsafe) EXPECT_FALSE(isSafeCommand(command)) << command;
+    EXPECT_TRUE(isSafeCommand("../MacOS/Orvex -no_launcher -windowed -no_post -20fps -width -3 -height 40 &"));
+}
+
+TEST_F(GameCommandFromWidgets, NoSettingOrDisplayModeAddsAnythingButFlagsAndIntegers) {
+    const std::vector<SDL_DisplayMode> modes = {mode(INT_MIN, INT_MIN), mode(INT_MAX, INT_MAX), mode(-1, 0),
+                                                mode(0, -1), mode(1920, 1080)};
+    addDisplayModeItems(modes);
+    int commands = 0;
+    for (int buttons = 0; buttons < 8; ++buttons)
+        for (int fpsItem = -1; fpsItem < fps->size(); ++fpsItem)
+            for (int resolutionItem = -1; resolutionItem < resolution->size(); ++resolutionItem) {
+                setWidgets({(buttons & 1) != 0, (buttons & 2) != 0, (buttons & 4) != 0, fpsItem, resolutionItem});
+                SCOPED_TRACE(testing::Message() << "buttons " << buttons << " fps " << fpsItem << " resolution "
+                                                << resolutionItem);
+                expectSafe(commandFor(choicesFromWidgets(), modes));
+                ++commands;
+            }
+    EXPECT_EQ(commands, 8 * 7 * 8);
+    setWidgets({true, false, false, 1, 1});
+    EXPECT_EQ(commandFor(choicesFromWidgets(), modes),
+              "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -60fps -width -2147483648 -height -2147483648 &")
+        << "the longest text stays whole";
+    EXPECT_EQ(wordsFor(choicesFromWidgets(), modes),
+              "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-60fps|-width|-2147483648|-height|-2147483648");
+}
+
+// Stored text of any kind goes through the toolkit's integer conversion and
+// the choices' index checks before the command sees it.
+TEST_F(GameCommandFromWidgets, NoStoredTextReachesTheShell) {
+    ScratchDir dir;
+    PrefPathOverride prefPath((dir.path().string() + "/").c_str());
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720)};
+    const std::vector<std::vector<std::string>> stores = {
+        {"FPS:1; rm -rf ~", "Resolution:1 && reboot", "LaunchFlags:7|sh", "RunLauncher:1"},
+        {"FPS:$(id)", "Resolution:`id`", "LaunchFlags:$((1+1))", "RunLauncher:1"},
+        {"FPS:../../bin/sh", "Resolution:-1", "LaunchFlags:-1", "RunLauncher:1"},
+        {"FPS:2147483647", "Resolution:2147483647", "LaunchFlags:2147483647", "RunLauncher:1"},
+        {"FPS:-2147483648", "Resolution:-2147483648", "LaunchFlags:-2147483648", "RunLauncher:1"},
+        {"FPS:99999999999999999999", "Resolution:1e9", "LaunchFlags:0x7", "RunLauncher:1"},
+        {"FPS:\"30\"", "Resolution:'2'", "LaunchFlags:&", "RunLauncher:1"},
+    };
+    for (const std::vector<std::string>& entries : stores) {
+        SCOPED_TRACE(entries[0] + " / " + entries[1] + " / " + entries[2]);
+        writeText(dir.path() / "launcher.prefs", prefsFile(entries));
+        delete myWindow;
+        build_ui();
+        addDisplayModeItems(modes);
+        finalize_ui();
+        expectSafe(commandFor(choicesFromWidgets(), modes));
+    }
+}
+
+TEST(LaunchBlockRules, Table) {
+    struct Row {
+        const char* name;
+        const char* working;
+        const char* base;
+        bool executable;
+        LaunchBlock block;
+    };
+    const Row rows[] = {
+        {"in the base directory", "/opt/Orvex.app/Contents/Resources", "/opt/Orvex.app/Contents/Resources", true,
+         LaunchBlock::None},
+        {"elsewhere", "/home/user", "/opt/Orvex.app/Contents/Resources", true, LaunchBlock::NotInBaseDirectory},
+        {"a prefix is not the same", "/opt/Orvex.app/Contents", "/opt/Orvex.app/Contents/Resources", true,
+         LaunchBlock::NotInBaseDirectory},
+        {"base directory unknown", "/opt/Orvex.app/Contents/Resources", nullptr, true, LaunchBlock::NotInBaseDirectory},
+        {"working directory unknown", nullptr, "/opt/Orvex.app/Contents/Resources", true,
+         LaunchBlock::NotInBaseDirectory},
+        {"game missing or not executable", "/opt/x", "/opt/x", false, LaunchBlock::GameNotExecutable},
+        {"the directory is told first", "/home/user", "/opt/x", false, LaunchBlock::NotInBaseDirectory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(launchBlockFor(row.working, row.base, row.executable), row.block);
+    }
+}
+
+}  // namespace
+}  // namespace launchertest
+
+namespace launchertest {
+namespace {
+
+using orvextest::LogCapture;
+using orvextest::LogLine;
+
+TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
+    windowed->value(1);
+    vsync->value(1);
+    post_process->value(1);
+    LogCapture log;
+    MessageBoxWatcher box(kErrorTitle);
+
+    EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), LaunchOutcome::Started);
+
+    ASSERT_TRUE(waitForFile(gameOutput(), 5000)) << "the game never ran";
+    EXPECT_EQ(readText(gameOutput()), "-no_launcher -windowed\n" + resources().string() + "\n");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(box.boxesSeen(), 0);
+}
+
+// Each word on a line of its own, so words that a shell would have split or
+// joined differently show; then where its input comes from; then it stays.
+TEST_F(StagedBundle, HandsTheProgramItsWordsInASessionOfItsOwn) {
+    writeText(game(),
+              "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\" \"$(pwd -P)\" \"$(readlink /proc/$$/fd/0)\"; } > \"$0.tmp\""
+              " && mv \"$0.tmp\" \"$0.out\"\nexec sleep 60\n");
+    windowed->value(1);
+    vsync->value(0);
+    post_process->value(0);
+    fps->value(2);
+
+    pid_t started = 0;
+    ASSERT_TRUE(start_game(choicesFromWidgets(), started));
+    ASSERT_GT(started, 0);
+    const bool recorded = waitForFile(gameOutput(), 5000);
+    EXPECT_EQ(getsid(started), started) << "the game leads a session of its own";
+    EXPECT_NE(getsid(started), getsid(0));
+    EXPECT_EQ(getpgid(started), started);
+    kill(started, SIGKILL);
+    EXPECT_EQ(waitpid(started, nullptr, 0), started) << "the launcher's own child, not a shell's";
+
+    ASSERT_TRUE(recorded) << "the game never ran";
+    EXPECT_EQ(readText(gameOutput()),
+              "5\n-no_launcher\n-windowed\n-no_vsync\n-no_post\n-30fps\n" + resources().string() + "\n/dev/null\n");
+}
+
+TEST_F(StagedBundle, RefusedLaunches) {
+    const fs::path elsewhere = contents_ / "Elsewhere";  // ../MacOS/Orvex would resolve from here too
+    const std::string gameSeen = (contents_ / "MacOS" / "Orvex").string();
+    struct Row {
+        const char* name;
+        std::function<void()> breakIt;
+        std::string log;
+        std::string shown;
+    };
+    auto refused = [&](int reason) {
+        return "Cannot start Orvex: the system refused to run [" + gameSeen + "]: " + std::strerror(reason);
+    };
+    const Row rows[] = {
+        {"game missing", [&] { fs::remove(game()); },
+         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"game not executable",
+         [&] { fs::permissions(game(), fs::perms::owner_read | fs::perms::owner_write); },
+         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"working directory is not the base directory",
+         [&] {
+             fs::create_directories(elsewhere);
+             ASSERT_EQ(chdir(elsewhere.c_str()), 0);
+         },
+         "Cannot start Orvex: the working directory [" + elsewhere.string() + "] is not the base directory [" +
+             resources().string() + "]",
+         resources().string()},
+        {"no program for this machine", [&] { writeText(game(), std::string("\x7f" "ELF\x02\x01\x01", 7) + "odd"); },
+         refused(ENOEXEC), std::strerror(ENOEXEC)},
+        {"interpreter missing", [&] { writeText(game(), "#!/nonexistent/orvex-interpreter\n"); },
+         refused(ENOENT), std::strerror(ENOENT)},
+        {"a folder, which passes the execute check", [&] {
+             fs::remove(game());
+             fs::create_directory(game());
+         },
+         refused(EACCES), std::strerror(EACCES)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(game());
+        stage();
+        row.breakIt();
+        LogCapture log;
+        LaunchOutcome outcome = LaunchOutcome::Started;
+        {
+            MessageBoxWatcher box(kErrorTitle);
+            outcome = launch_game(choicesFromWidgets(), myWindow);
+            EXPECT_EQ(box.boxesSeen(), 1);
+            EXPECT_TRUE(box.anyTextContains("Orvex could not be started.")) << testing::PrintToString(box.texts());
+            EXPECT_TRUE(box.anyTextContains(row.shown)) << testing::PrintToString(box.texts());
+        }
+        EXPECT_EQ(outcome, LaunchOutcome::Refused);
+        EXPECT_EQ(log.lines(), std::vector<LogLine>{orvextest::error(row.log)});
+        EXPECT_FALSE(waitForFile(gameOutput(), 300)) << "the command must not run";
+    }
+}
+
+TEST_F(StagedBundle, LaunchStoresStartsAndCloses) {
+    myWindow->show();
+    Fl::check();
+
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen() + box.strayBoxes(), 0) << "a stored launch asks nothing of the user";
+    }
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
+    EXPECT_TRUE(waitForFile(gameOutput(), 5000));
+    EXPECT_TRUE(fs::exists(scratch_.path() / "prefs" / "launcher.prefs"));
+}
+
+TEST_F(StagedBundle, RefusedLaunchStillStoresAndClosesWithFailure) {
+    fs::remove(game());
+    launcher_enabled->value(0);
+    myWindow->show();
+    Fl::check();
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen(), 1);
+    }
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(launcherExitStatus(), EXIT_FAILURE);
+    EXPECT_NE(readText(scratch_.path() / "prefs" / "launcher.prefs").find("\nRunLauncher:0\n"), std::string::npos);
+}
+
+// A folder below a plain file can never be made, not even by root.
+TEST_F(StagedBundle, SettingsThatCannotBeStoredAreToldAndTheGameStillStarts) {
+    writeText(scratch_.path() / "plain-file", "not a folder");
+    const std::string blocked = (scratch_.path() / "plain-file" / "prefs").string();
+    PrefPathOverride unwritable((blocked + "/").c_str());
+    myWindow->show();
+    Fl::check();
+    {
+        MessageBoxWatcher box(kErrorTitle);
+        saveAndCloseWindowCB(nullptr, nullptr);
+        EXPECT_EQ(box.boxesSeen(), 1);
+        EXPECT_EQ(box.strayBoxes(), 0);
+        EXPECT_TRUE(box.anyTextContains("Your choices could not be saved")) << testing::PrintToString(box.texts());
+        EXPECT_TRUE(box.anyTextContains(":\n" + blocked)) << testing::PrintToString(box.texts());
+        EXPECT_FALSE(box.anyTextContains(blocked + "/")) << "the folder as the user reads it";
+    }
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
+    EXPECT_TRUE(waitForFile(gameOutput(), 5000)) << "the game still starts";
+}
+
+TEST_F(StagedBundle, CloseBoxStoresNothingAndStartsNothing) {
+    myWindow->show();
+    Fl::check();
+
+    closeWindowCB(nullptr, nullptr);
+    Fl::check();
+
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_FALSE(waitForFile(gameOutput(), 300));
+    EXPECT_FALSE(fs::exists(scratch_.path() / "prefs"));
+}
+
+}  // namespace
+}  // namespace launchertest
