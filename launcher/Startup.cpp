@@ -37,6 +37,7 @@ int runWithLoop(Fl_Double_Window* window) {
         const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
         if (!windowComesBack(outcome)) return launcherExitStatus();
     }
+    if (quit_requested()) return launcherExitStatus();  // taken while the window was being built
     window->show();
     runWindowLoop();
     return launcherExitStatus();
@@ -62,11 +63,24 @@ bool openDisplay() {
 
 int runLauncher(bool showSwitch) {
     if (!openDisplay()) return EXIT_FAILURE;
-    if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
-    Fl_Double_Window* window = buildWindow(showSwitch);
-    if (!window) return EXIT_SUCCESS;
-    installEventLoop(PadTargets{window, launch_button});
-    const int status = runWithLoop(window);
+    installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher
+    int status = EXIT_SUCCESS;
+    switch (claimSingleInstance()) {
+        case InstanceRole::First:
+        case InstanceRole::Unguarded:
+            if (Fl_Double_Window* window = buildWindow(showSwitch)) {
+                installEventLoop(PadTargets{window, launch_button});
+                status = runWithLoop(window);
+            }
+            break;
+        case InstanceRole::Forwarded:  // its window came forward
+        case InstanceRole::QuitWaiting:
+            status = launcherExitStatus();
+            break;
+        case InstanceRole::Unanswered:  // nothing was seen to come forward
+            status = EXIT_FAILURE;
+            break;
+    }
     removeEventLoop();
     return status;
 }

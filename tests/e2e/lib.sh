@@ -15,18 +15,26 @@ E2E_PROC_HELPER=${ORVEX_E2E_PROC_HELPER:-e2e_proc_helper}
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
 _e2e_pids=()
+_e2e_exit_steps=()
 _e2e_failures=0
+
+# Runs COMMAND when the test ends, after its processes are gone (to remove
+# what it made outside its folder).
+e2e_at_exit() {  # COMMAND...
+    _e2e_exit_steps+=("$(printf '%q ' "$@")")
+}
 
 # Every process a test started gets SIGTERM (X servers then remove their
 # locks), and SIGKILL if it is still there five seconds later.
 _e2e_cleanup() {
-    local pid tries=50
+    local pid step tries=50
     for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${_e2e_pids[@]}"; do
         while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
         kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    for step in "${_e2e_exit_steps[@]}"; do eval "$step" || true; done
     if [ "${ORVEX_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP"; else rm -rf "$E2E_TMP"; fi
 }
 trap _e2e_cleanup EXIT
