@@ -102,11 +102,16 @@ void onChildEnded(int) {
     errno = savedErrno;
 }
 
+// Close-on-exec from the moment it exists, where the system can: not
+// inherited by the game or any other program.
 bool makeNonBlockingPipe(int (&ends)[2]) {
+#if defined(__linux__)
+    return pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
+#else
     if (pipe(ends) != 0) return false;
     for (int end : ends) {
         const bool configured = fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK) == 0 &&
-                                fcntl(end, F_SETFD, FD_CLOEXEC) == 0;  // not inherited by the game
+                                fcntl(end, F_SETFD, FD_CLOEXEC) == 0;
         if (!configured) {
             close(ends[0]);
             close(ends[1]);
@@ -114,6 +119,7 @@ bool makeNonBlockingPipe(int (&ends)[2]) {
         }
     }
     return true;
+#endif
 }
 
 bool isDefault(const struct sigaction& action) {

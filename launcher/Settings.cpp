@@ -5,6 +5,7 @@
 
 #include <FL/Fl_Preferences.H>
 #include <FL/filename.H>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,8 +226,12 @@ bool settingsFileIsReadable(const char* path) {
     if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return true;
     if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) return false;
 
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return true;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);  // never a moment in which a started program gets it
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        return true;
+    }
     char piece[kPieceBytes];
     for (int i = 0; i < kHeaderPieces; ++i)
         if (!std::fgets(piece, sizeof piece, file)) break;

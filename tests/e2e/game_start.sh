@@ -9,7 +9,9 @@
 # launcher at once with 0; the game runs on.
 # Whatever descriptors and signal dispositions the launcher was started with,
 # the game gets only its input, output and error and every signal at its
-# default, none blocked.
+# default, none blocked, and every descriptor the launcher made itself is
+# closed on exec; a launcher started with SIGCHLD ignored still sees a game
+# that fails.
 source "$(dirname "$0")/lib.sh"
 
 ARGS="-no_launcher -windowed -30fps"  # what the stored settings below call for
@@ -59,26 +61,33 @@ dismiss_failure_box() {  # WHAT [OLD_WINDOW]
 
 e2e_start_xvfb 1920x1080
 
-# name | what the game does after recording | RunLauncher | how it ends
+# name | what the game does after recording | RunLauncher | how it ends | signals
+# the launcher was started with ignored (- for none)
 cases=(
-    "ends with 0 (window)|exit 0|1|well"
-    "ends with 0 (direct)|exit 0|0|well"
-    "ends with status 3 (window)|exit 3|1|failure"
-    "ends with status 3 (direct)|exit 3|0|failure"
-    "crashes (window)|kill -SEGV \$\$|1|failure"
-    "crashes (direct)|kill -SEGV \$\$|0|failure"
-    "keeps running (window)|exec sleep 60|1|runs"
-    "keeps running (direct)|exec sleep 60|0|runs"
+    "ends with 0 (window)|exit 0|1|well|-"
+    "ends with 0 (direct)|exit 0|0|well|-"
+    "ends with status 3 (window)|exit 3|1|failure|-"
+    "ends with status 3 (direct)|exit 3|0|failure|-"
+    "crashes (window)|kill -SEGV \$\$|1|failure|-"
+    "crashes (direct)|kill -SEGV \$\$|0|failure|-"
+    "keeps running (window)|exec sleep 60|1|runs|-"
+    "keeps running (direct)|exec sleep 60|0|runs|-"
+    "ends with status 3, SIGCHLD ignored (window)|exit 3|1|failure|CHLD"
+    "ends with status 3, SIGCHLD ignored (direct)|exit 3|0|failure|CHLD"
 )
 n=0
 for row in "${cases[@]}"; do
-    IFS='|' read -r name body run_launcher ending <<<"$row"
+    IFS='|' read -r name body run_launcher ending ignored <<<"$row"
     n=$((n + 1))
     e2e_log "case: $name"
     e2e_new_user "case$n"
     e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
     stage_standin "case$n" "$body"
-    e2e_start_launcher "$STANDIN_BUNDLE"
+    if [ "$ignored" = - ]; then
+        e2e_start_launcher "$STANDIN_BUNDLE"
+    else
+        e2e_start_launcher_via "$E2E_PROC_HELPER" exec -i "$ignored" -- "$STANDIN_BUNDLE"
+    fi
     window=
     if [ "$run_launcher" = 1 ]; then
         window=$(e2e_wait_window "$E2E_TITLE")
@@ -151,6 +160,21 @@ for row in "${signal_cases[@]}"; do
     expect_runs "[$name]" 1
 done
 
+# The launcher's descriptors beyond those it was started with (the standard
+# three, INHERITED, and what this shell hands on, as the test runner's log)
+# that a program it starts would get.
+kept_on_exec() {  # PID INHERITED...
+    local pid=$1 fd flags
+    shift
+    for fd in $(ls "/proc/$pid/fd"); do
+        case " 0 1 2 $* " in *" $fd "*) continue ;; esac
+        [ "$(readlink "/proc/$$/fd/$fd" 2>/dev/null)" = "$(readlink "/proc/$pid/fd/$fd")" ] && continue
+        flags=$(awk '/^flags:/ {print $2}' "/proc/$pid/fdinfo/$fd" 2>/dev/null) || continue
+        [ -n "$flags" ] && (((8#$flags & 8#2000000) == 0)) && printf '%s ' "$fd=$(readlink "/proc/$pid/fd/$fd")"
+    done
+    return 0
+}
+
 # The real stand-in records what it inherited; the launcher is started
 # holding extra descriptors (a pipe, a socket pair, a file) with signals
 # ignored and blocked, as a desktop or a shell may leave them.
@@ -169,7 +193,9 @@ for row in "${inherit_cases[@]}"; do
     e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
     e2e_start_launcher_via "$E2E_PROC_HELPER" exec -d -i "$LEFT_IGNORED" -b "$LEFT_BLOCKED" --
     if [ "$run_launcher" = 1 ]; then
-        e2e_act "$(e2e_wait_window "$E2E_TITLE")" launch
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_expect_eq "[$name] the launcher's descriptors kept on exec" "" "$(kept_on_exec "$E2E_LAUNCHER_PID" 7 9 10 11 251)"
+        e2e_act "$window" launch
     fi
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
