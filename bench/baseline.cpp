@@ -3,7 +3,8 @@
 // display the way the launcher does, shows an FLTK window of the same size
 // and picture, and then sleeps in the toolkit's wait until SIGTERM or SIGINT
 // (through a pipe the wait watches) ends it with status 0. With --direct GAME
-// it instead starts GAME -no_launcher without a shell and ends.
+// it instead starts GAME -no_launcher without a shell and ends; with
+// --direct-wait GAME it also waits for the game's end.
 #include "background_pixels.h"
 
 #include <FL/Fl.H>
@@ -18,6 +19,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -49,10 +51,13 @@ bool openDisplay() {
 #endif
 }
 
-int startDirectly(const char* game) {
+int startDirectly(const char* game, bool waitForItsEnd) {
     char* const argv[] = {const_cast<char*>(game), const_cast<char*>(kNoLauncherFlag), nullptr};
     pid_t started = 0;
-    return posix_spawn(&started, game, nullptr, nullptr, argv, environ) == 0 ? 0 : 1;
+    if (posix_spawn(&started, game, nullptr, nullptr, argv, environ) != 0) return 1;
+    if (!waitForItsEnd) return 0;
+    int status = 0;
+    return waitpid(started, &status, 0) == started ? 0 : 1;
 }
 
 void onQuitByte(int, void* window) {
@@ -79,7 +84,9 @@ int showWindow() {
 int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the quit signals are the pipe's
     if (SDL_Init(kSdlSubsystems) != 0) SDL_Log("SDL_Init failed: %s", SDL_GetError());
-    const int status = (argc == 3 && std::strcmp(argv[1], "--direct") == 0) ? startDirectly(argv[2]) : showWindow();
+    const bool direct = argc == 3 && std::strcmp(argv[1], "--direct") == 0;
+    const bool directWait = argc == 3 && std::strcmp(argv[1], "--direct-wait") == 0;
+    const int status = direct || directWait ? startDirectly(argv[2], directWait) : showWindow();
     SDL_Quit();
     return status;
 }

@@ -6,6 +6,7 @@
 //                                         DELAY_MS after the window titled TITLE
 //                                         is mapped, SIGTERM; then the time from
 //                                         the signal to the program's end
+//   bench_probe run -- COMMAND...        the program's end
 //   bench_probe stamp TITLE FILE -- COMMAND...
 //                                         the time from the moment written in
 //                                         FILE (steady-clock milliseconds, by
@@ -15,7 +16,7 @@
 // to the probe's standard error so that a caller reading the probe's output is
 // not held by it. Exits 1 when the point is not reached within 30 seconds or
 // (for map) the program ends first; a program it gives up on is killed, so
-// no failed run leaves one behind. For term and stamp it prints
+// no failed run leaves one behind. For run, term and stamp it prints
 // "<milliseconds> <exit status>" and waits for the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -145,6 +146,15 @@ int timeFromStamp(const char* title, const char* stampFile, char** command) {
     return 0;
 }
 
+int timeRun(char** command) {
+    const Clock::time_point started = Clock::now();
+    const pid_t pid = start(command);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::printf("%.2f %d\n", millisecondsSince(started), exitStatus(status));
+    return 0;
+}
+
 bool written(const char* path) {
     struct stat info;
     return stat(path, &info) == 0 && info.st_size > 0;
@@ -174,11 +184,12 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "term" && argc >= 6 && std::strcmp(argv[4], "--") == 0)
         return timeTermination(argv[2], std::atoi(argv[3]), argv + 5);
+    if (mode == "run" && argc >= 4 && std::strcmp(argv[2], "--") == 0) return timeRun(argv + 3);
     if (mode == "stamp" && argc >= 6 && std::strcmp(argv[4], "--") == 0)
         return timeFromStamp(argv[2], argv[3], argv + 5);
     if (argc < 5 || std::strcmp(argv[3], "--") != 0) {
         std::fprintf(stderr, "usage: %s map TITLE -- COMMAND... | file PATH -- COMMAND... | term TITLE DELAY_MS -- COMMAND...\n"
-                     "       | stamp TITLE FILE -- COMMAND...\n",
+                     "       | run -- COMMAND... | stamp TITLE FILE -- COMMAND...\n",
                      argv[0]);
         return 2;
     }

@@ -6,6 +6,9 @@
 # launcher / baseline:
 #   start to window mapped (median of several runs)
 #   start to the game running on the direct-launch path (median)
+#   the direct launch of a game that ends at once, start to the launcher's
+#   end (median), beside the least program that starts it without a shell
+#   and waits for its end
 #   CPU used by the open, idle window over 10 s, and its wake-ups a second
 #   (context switches of all its threads), also with a game controller
 #   connected (the tests' virtual one), when the launcher looks more often
@@ -97,6 +100,24 @@ time_to_game() {  # COMMAND...
     done | median
 }
 
+# A bundle whose game ends at once: a copy of true(1).
+quick_bundle=$work/quick/Orvex.app
+mkdir -p "$(dirname "$quick_bundle")"
+cp -a "$build/Orvex.app" "$quick_bundle"
+cp "$(type -P true)" "$quick_bundle/Contents/MacOS/Orvex"
+
+# Start to the program's end, RUNS times; prints the median in ms. A run that
+# does not end with 0 stops the benchmark.
+time_to_end() {  # COMMAND...
+    local i out
+    for ((i = 0; i < runs; i++)); do
+        fresh_data off
+        out=$(cd "$work" && "$probe" run -- "$@" 2>>"$work/programs.log")
+        [ "${out#* }" = 0 ] || { echo "$1: exit status ${out#* }" >&2; exit 1; }
+        echo "${out% *}"
+    done | median
+}
+
 wait_gone() { for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.01; done; }
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -180,6 +201,8 @@ launch_map=$(time_to_window "Orvex Launcher" "$launcher")
 base_map=$(time_to_window "Orvex Baseline" "$baseline")
 launch_direct=$(time_to_game "$launcher")
 base_direct=$(time_to_game "$baseline" --direct "$game")
+launch_quick=$(time_to_end "$quick_bundle/Contents/MacOS/launcher")
+base_quick=$(time_to_end "$baseline" --direct-wait "$quick_bundle/Contents/MacOS/Orvex")
 measure "launch_cpu launch_wakeups launch_mem" idle_and_memory "Orvex Launcher" "$launcher"
 pad_wakeups=n/a
 if [ -f "$pad" ]; then  # X held, which the launcher does nothing with
@@ -198,6 +221,7 @@ row() {  # NAME UNIT LAUNCHER BASELINE
 printf "%-50s %12s %12s   %s\n" "figure" "launcher" "baseline" "launcher / baseline"
 row "start to window mapped, median" ms "$launch_map" "$base_map"
 row "start to game running (direct), median" ms "$launch_direct" "$base_direct"
+row "direct launch of a game that ends at once, median" ms "$launch_quick" "$base_quick"
 row "idle CPU with the window open, ${idle_seconds} s" "% of a core" "$launch_cpu" "$base_cpu"
 row "idle wake-ups with the window open" "per second" "$launch_wakeups" "$base_wakeups"
 row "idle wake-ups, controller connected" "per second" "$pad_wakeups" "$base_wakeups"

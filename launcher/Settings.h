@@ -59,10 +59,11 @@ ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vect
 // What Launch stores for `item` of this start's list.
 StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes);
 
-// A stored Resolution index at or past the choice's size() (which counts the
-// end marker) no longer names an item of this start's list: "Auto" instead.
+// A stored Resolution index that names no item of this start's list shows
+// "Auto" instead. `menuSize` is the choice's size(), which counts the end
+// marker: the last item is size() - 2, and size() - 1 is the marker.
 constexpr int resolutionIndexToShow(int stored, int menuSize) {
-    return stored >= menuSize ? 0 : stored;
+    return stored >= menuSize - 1 ? 0 : stored;
 }
 
 constexpr int kWindowedFlag = 1;

@@ -10,14 +10,9 @@ cases=(
 )
 
 e2e_start_xvfb 1920x1080
-n=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name stored args <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs $stored
-    e2e_keep_prefs
+    e2e_case "$name" $stored
 
     e2e_watch_windows
     e2e_start_launcher

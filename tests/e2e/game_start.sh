@@ -16,19 +16,6 @@ source "$(dirname "$0")/lib.sh"
 
 ARGS="-no_launcher -windowed -30fps"  # what the stored settings below call for
 
-# A copy of the bundle whose game is a script: it records its words and
-# working directory and its process id, then runs BODY.
-stage_standin() {  # NAME BODY
-    STANDIN_BUNDLE=$E2E_TMP/$1/Orvex.app
-    mkdir -p "$(dirname "$STANDIN_BUNDLE")"
-    cp -a "$E2E_BUNDLE" "$STANDIN_BUNDLE"
-    local game=$STANDIN_BUNDLE/Contents/MacOS/Orvex
-    rm "$game"
-    printf '#!/bin/sh\nprintf "%%s\\n" "$*" "$(pwd -P)" >>"$ORVEX_STANDIN_LOG"\necho $$ >"$ORVEX_STANDIN_LOG.pid"\n%s\n' \
-        "$2" >"$game"
-    chmod a+x "$game"
-}
-
 standin_pid() {  # -> the last started game's process id
     e2e_wait_until 10 test -s "$ORVEX_STANDIN_LOG.pid" || true
     cat "$ORVEX_STANDIN_LOG.pid" 2>/dev/null || true
@@ -61,33 +48,31 @@ dismiss_failure_box() {  # WHAT [OLD_WINDOW]
 
 e2e_start_xvfb 1920x1080
 
-# name | what the game does after recording | RunLauncher | how it ends | signals
-# the launcher was started with ignored (- for none)
+# The launcher's main thread's wake-ups while the game runs a second, as
+# the game reads them from its parent: the watch sleeps until the game's end
+# (a look every 50 ms would be 20).
+watch_wakeups='w() { awk "/^voluntary_ctxt_switches/ {print \$2}" /proc/$PPID/task/$PPID/status; }; a=$(w); sleep 1; echo $(($(w) - a)) >"$ORVEX_STANDIN_LOG.wakeups"; exit 3'
+most_wakeups=3
+
+# name | what the game does after recording | RunLauncher | how it ends
 cases=(
-    "ends with 0 (window)|exit 0|1|well|-"
-    "ends with 0 (direct)|exit 0|0|well|-"
-    "ends with status 3 (window)|exit 3|1|failure|-"
-    "ends with status 3 (direct)|exit 3|0|failure|-"
-    "crashes (window)|kill -SEGV \$\$|1|failure|-"
-    "crashes (direct)|kill -SEGV \$\$|0|failure|-"
-    "keeps running (window)|exec sleep 60|1|runs|-"
-    "keeps running (direct)|exec sleep 60|0|runs|-"
-    "ends with status 3, SIGCHLD ignored (window)|exit 3|1|failure|CHLD"
-    "ends with status 3, SIGCHLD ignored (direct)|exit 3|0|failure|CHLD"
+    "ends with 0 (window)|exit 0|1|well"
+    "ends with 0 (direct)|exit 0|0|well"
+    "ends with status 3 (window)|exit 3|1|failure"
+    "ends with status 3 (direct)|exit 3|0|failure"
+    "crashes (window)|kill -SEGV \$\$|1|failure"
+    "crashes (direct)|kill -SEGV \$\$|0|failure"
+    "keeps running (window)|exec sleep 60|1|runs"
+    "keeps running (direct)|exec sleep 60|0|runs"
+    "ends with status 3 (window), SIGTERM to the box|exit 3|1|signal-to-box"
+    "ends with status 3 (direct), SIGTERM to the box|exit 3|0|signal-to-box"
+    "ends with status 3 after a second (direct): seen at its end|$watch_wakeups|0|seen-at-end"
 )
-n=0
 for row in "${cases[@]}"; do
-    IFS='|' read -r name body run_launcher ending ignored <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
-    stage_standin "case$n" "$body"
-    if [ "$ignored" = - ]; then
-        e2e_start_launcher "$STANDIN_BUNDLE"
-    else
-        e2e_start_launcher_via "$E2E_PROC_HELPER" exec -i "$ignored" -- "$STANDIN_BUNDLE"
-    fi
+    IFS='|' read -r name body run_launcher ending <<<"$row"
+    e2e_case "$name" FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    e2e_stage_standin "case$E2E_CASE" "$body"
+    e2e_start_launcher "$STANDIN_BUNDLE"
     window=
     if [ "$run_launcher" = 1 ]; then
         window=$(e2e_wait_window "$E2E_TITLE")
@@ -107,18 +92,37 @@ for row in "${cases[@]}"; do
             kill -0 "$game" 2>/dev/null || e2e_fail "[$name] the game did not outlive the launcher"
             expect_runs "[$name]" 1
             ;;
+        signal-to-box)
+            e2e_wait_window "$E2E_ERROR_TITLE" >/dev/null
+            kill -s TERM "$E2E_LAUNCHER_PID"
+            e2e_wait_exit 5  # a box that ignores the signal stays up for good
+            e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+            expect_runs "[$name]" 1
+            ;;
+        seen-at-end)
+            dismiss_failure_box "[$name]" "$window"
+            window=$(e2e_wait_window "$E2E_TITLE")
+            "$E2E_X_HELPER" close "$window"
+            e2e_wait_exit
+            e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+            expect_runs "[$name]" 1
+            wakeups=$(cat "$ORVEX_STANDIN_LOG.wakeups" 2>/dev/null || echo none)
+            e2e_log "[$name] the launcher woke $wakeups times while the game ran a second"
+            [ "$wakeups" != none ] && [ "$wakeups" -le "$most_wakeups" ] ||
+                e2e_fail "[$name] the launcher woke $wakeups times while the game ran a second"
+            ;;
         failure)
             dismiss_failure_box "[$name] first failure:" "$window"
             window=$(e2e_wait_window "$E2E_TITLE")
             e2e_act "$window" launch
             dismiss_failure_box "[$name] second failure:" "$window"
             window=$(e2e_wait_window "$E2E_TITLE")
-            cp "$PREFS" "$E2E_TMP/prefs-case$n"  # as the last Launch stored them
+            cp "$PREFS" "$E2E_TMP/prefs-case$E2E_CASE"  # as the last Launch stored them
             "$E2E_X_HELPER" close "$window"
             e2e_wait_exit
             e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
             expect_runs "[$name]" 2
-            cmp -s "$E2E_TMP/prefs-case$n" "$PREFS" || e2e_fail "[$name] closing stored something: $(cat "$PREFS")"
+            cmp -s "$E2E_TMP/prefs-case$E2E_CASE" "$PREFS" || e2e_fail "[$name] closing stored something: $(cat "$PREFS")"
             ;;
     esac
 done
@@ -135,12 +139,9 @@ signal_cases=(
 )
 for row in "${signal_cases[@]}"; do
     IFS='|' read -r name signal run_launcher <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
-    stage_standin "case$n" "sleep 1.5; echo ran-on >\"\$ORVEX_STANDIN_LOG.end\"; exit 3"
-    E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$n.log
+    e2e_case "$name" FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    e2e_stage_standin "case$E2E_CASE" "sleep 1.5; echo ran-on >\"\$ORVEX_STANDIN_LOG.end\"; exit 3"
+    E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$E2E_CASE.log
     (cd "$E2E_TMP" && exec setsid "$STANDIN_BUNDLE/Contents/MacOS/launcher") >"$E2E_LAUNCHER_LOG" 2>&1 &
     E2E_LAUNCHER_PID=$!
     _e2e_pids+=("$E2E_LAUNCHER_PID")
@@ -159,6 +160,24 @@ for row in "${signal_cases[@]}"; do
         e2e_fail "[$name] the launcher followed the game after the signal: $(cat "$E2E_LAUNCHER_LOG")"
     expect_runs "[$name]" 1
 done
+
+# Started with SIGCHLD ignored, as a process manager may leave it, the
+# launcher still learns how the game ended: the system does not reap it first.
+name="ends with status 3 (direct), the launcher started with SIGCHLD ignored"
+e2e_case "$name" FPS:2 Resolution:0 LaunchFlags:7 RunLauncher:0
+e2e_stage_standin "case$E2E_CASE" "exit 3"
+E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$E2E_CASE.log
+(trap '' CHLD && cd "$E2E_TMP" && exec "$STANDIN_BUNDLE/Contents/MacOS/launcher") >"$E2E_LAUNCHER_LOG" 2>&1 &
+E2E_LAUNCHER_PID=$!
+_e2e_pids+=("$E2E_LAUNCHER_PID")
+dismiss_failure_box "[$name]"
+grep -qF "ERROR: Orvex ended right after its start, with status 3" "$E2E_LAUNCHER_LOG" ||
+    e2e_fail "[$name] the game's end was not seen: $(cat "$E2E_LAUNCHER_LOG")"
+window=$(e2e_wait_window "$E2E_TITLE")
+"$E2E_X_HELPER" close "$window"
+e2e_wait_exit
+e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+expect_runs "[$name]" 1
 
 # The launcher's descriptors beyond those it was started with (the standard
 # three, INHERITED, and what this shell hands on, as the test runner's log)
@@ -187,10 +206,7 @@ inherit_cases=(
 )
 for row in "${inherit_cases[@]}"; do
     IFS='|' read -r name run_launcher <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    e2e_case "$name" FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
     e2e_start_launcher_via "$E2E_PROC_HELPER" exec -d -i "$LEFT_IGNORED" -b "$LEFT_BLOCKED" --
     if [ "$run_launcher" = 1 ]; then
         window=$(e2e_wait_window "$E2E_TITLE")

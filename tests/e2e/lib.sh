@@ -95,6 +95,20 @@ e2e_new_user() {  # NAME
     PREFS=$XDG_DATA_HOME/Orvex/launcher/launcher.prefs
 }
 
+# One case of a table: its log line, a fresh user (case1, case2, ... in the
+# order of the script's cases), and, given KEY:VALUE words, those settings
+# stored and kept for e2e_expect_prefs_kept. Sets E2E_CASE, the case's number.
+E2E_CASE=0
+e2e_case() {  # NAME [KEY:VALUE...]
+    E2E_CASE=$((E2E_CASE + 1))
+    e2e_log "case: $1"
+    e2e_new_user "case$E2E_CASE"
+    shift
+    [ $# -eq 0 ] && return 0
+    e2e_store_prefs "$@"
+    e2e_keep_prefs
+}
+
 # Writes a settings file as the toolkit would, from KEY:VALUE words.
 e2e_store_prefs() {  # KEY:VALUE...
     mkdir -p "$(dirname "$PREFS")"
@@ -305,6 +319,30 @@ e2e_expect_game() {  # ARGS [BUNDLE]
 e2e_expect_no_game() {
     sleep 1
     [ ! -e "$ORVEX_STANDIN_LOG" ] || e2e_fail "the game was started: $(tr '\n' ' ' <"$ORVEX_STANDIN_LOG")"
+}
+
+# A copy of the bundle whose game is a script: it records its words and
+# working directory as the real stand-in does, its process id, and whatever
+# of the variables that drive the test controller (LD_PRELOAD, ORVEX_E2E_PAD...) reached it; then it
+# runs BODY. Sets STANDIN_BUNDLE.
+e2e_stage_standin() {  # NAME BODY
+    STANDIN_BUNDLE=$E2E_TMP/$1/Orvex.app
+    mkdir -p "$(dirname "$STANDIN_BUNDLE")"
+    cp -a "$E2E_BUNDLE" "$STANDIN_BUNDLE"
+    local game=$STANDIN_BUNDLE/Contents/MacOS/Orvex
+    rm "$game"
+    printf '%s\n' '#!/bin/sh' \
+        'printf "%s\n" "$*" "$(pwd -P)" >>"$ORVEX_STANDIN_LOG"' \
+        'echo $$ >"$ORVEX_STANDIN_LOG.pid"' \
+        'env | grep -E "^(LD_PRELOAD|ORVEX_E2E_PAD(_STAMP|_GO)?)=" >>"$ORVEX_STANDIN_LOG.env"' \
+        "$2" >"$game"
+    chmod a+x "$game"
+}
+
+# The test's own variables that reached the staged stand-in; none is right.
+e2e_expect_clean_game_environment() {  # WHAT
+    [ ! -s "$ORVEX_STANDIN_LOG.env" ] ||
+        e2e_fail "$1 the game got the tests' variables: $(tr '\n' ' ' <"$ORVEX_STANDIN_LOG.env")"
 }
 
 # ---- acting on the window ----------------------------------------------------

@@ -3,7 +3,9 @@
 # window manager, so the window never holds the keyboard focus): a virtual
 # controller, attached inside the staged launcher by a test-only library,
 # moves the focus, toggles options, picks choice items with the D-pad and the
-# left stick, and launches with Start or closes with B.
+# left stick, and launches with Start or closes with B. A game that fails at
+# once brings the failed-start box, with the window hidden or never shown:
+# the controller closes it too, and the game never sees the test's library.
 source "$(dirname "$0")/lib.sh"
 
 preload=${ORVEX_E2E_PAD_PRELOAD:?ORVEX_E2E_PAD_PRELOAD must name the controller library}
@@ -17,20 +19,50 @@ cases=(
 )
 
 e2e_start_xvfb 1920x1080
-n=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name script args expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs $stored
-    e2e_keep_prefs
+    e2e_case "$name" $stored
 
     ORVEX_E2E_PAD=$script LD_PRELOAD=$preload e2e_start_launcher
     e2e_wait_window "$E2E_TITLE" >/dev/null
     e2e_wait_exit 30
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     e2e_expect_outcome "[$name]" "$args" "$expected"
+    grep -q "pad_preload" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] $(grep pad_preload "$E2E_LAUNCHER_LOG")"
+done
+
+# The game ends at once with status 3; the box's button is what A or B
+# presses, then the window is back and B closes it. "go" holds the next
+# press until what it is for is on the screen.
+go=$E2E_TMP/pad-go
+pad_go() { touch "$go"; }
+# name | RunLauncher | controller words | stored afterwards (- for unchanged)
+failure_cases=(
+    "Start launches, A closes the failed-start box, B the window|1|go start go a go b|FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:1"
+    "direct launch: B closes the failed-start box, B the window|0|go b go b|-"
+)
+for row in "${failure_cases[@]}"; do
+    IFS='|' read -r name run_launcher script expected <<<"$row"
+    e2e_case "$name" FPS:0 Resolution:0 LaunchFlags:6 "RunLauncher:$run_launcher"
+    e2e_stage_standin "case$E2E_CASE" "exit 3"
+    rm -f "$go"
+
+    ORVEX_E2E_PAD=$script ORVEX_E2E_PAD_GO=$go LD_PRELOAD=$preload e2e_start_launcher "$STANDIN_BUNDLE"
+    if [ "$run_launcher" = 1 ]; then
+        e2e_wait_window "$E2E_TITLE" >/dev/null
+        pad_go
+    fi
+    e2e_wait_window "$E2E_ERROR_TITLE" >/dev/null
+    pad_go
+    e2e_wait_window "$E2E_TITLE" >/dev/null  # back after the box
+    pad_go
+    e2e_wait_exit 30
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    grep -qF "ERROR: Orvex ended right after its start, with status 3" "$E2E_LAUNCHER_LOG" ||
+        e2e_fail "[$name] no failed start in the launcher's output: $(cat "$E2E_LAUNCHER_LOG")"
+    e2e_expect_game "-no_launcher" "$STANDIN_BUNDLE"
+    e2e_expect_clean_game_environment "[$name]"
+    if [ "$expected" = - ]; then e2e_expect_prefs_kept "[$name]"; else e2e_expect_prefs $expected; fi
     grep -q "pad_preload" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] $(grep pad_preload "$E2E_LAUNCHER_LOG")"
 done
 e2e_finish

@@ -18,14 +18,10 @@ cases=(
 
 RANDOM=20261221  # the same moments on every run
 e2e_start_xvfb 1920x1080
-n=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name menu signal runs <<<"$row"
     for ((run = 1; run <= runs; run++)); do
-        n=$((n + 1))
-        e2e_new_user "case$n"
-        e2e_store_prefs $stored
-        e2e_keep_prefs
+        e2e_case "$name, run $run" $stored
 
         e2e_start_launcher
         window=$(e2e_wait_window "$E2E_TITLE")

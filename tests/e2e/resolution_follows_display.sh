@@ -36,12 +36,9 @@ gone_notice() { echo "The stored resolution [$1] is not offered by this display;
 e2e_start_xorg_dummy "$E2E_DIR/xorg-dummy.conf"
 mapfile -t sizes_1080 < <(e2e_offered_sizes)
 e2e_log "1080p sizes (${#sizes_1080[@]}): ${sizes_1080[*]}"
-n=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name chosen shown expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name, choosing on 1080p"
-    e2e_new_user "case$n"
+    e2e_case "$name, choosing on 1080p"
     size=${chosen#old:}
     k=$(item_of "$size" "${sizes_1080[@]}")
     [ -n "$k" ] || e2e_die "[$name] the 1080p display does not offer $size"
@@ -68,12 +65,10 @@ e2e_log "900p sizes (${#sizes_900[@]}): ${sizes_900[*]}"
 [ -z "$(item_of 1920x1080 "${sizes_900[@]}")" ] || e2e_die "the 900p display offers 1920x1080"
 [ "$(item_of 1280x720 "${sizes_900[@]}")" != "$(item_of 1280x720 "${sizes_1080[@]}")" ] ||
     e2e_die "1280x720 is the same item on both displays: nothing would move"
-n=0
+E2E_CASE=0  # the same users again, case by case
 for row in "${cases[@]}"; do
     IFS='|' read -r name chosen shown expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name, next start on 900p"
-    e2e_new_user "case$n"
+    e2e_case "$name, next start on 900p"
     size=${chosen#old:}
     if [ "$expected" = index ]; then
         k=$(item_of "$size" "${sizes_1080[@]}")

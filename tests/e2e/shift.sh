@@ -13,14 +13,9 @@ cases=(
 )
 
 e2e_start_xvfb 1920x1080
-n=0
 for row in "${cases[@]}"; do
     IFS='|' read -r name action args expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "case$n"
-    e2e_store_prefs $stored
-    e2e_keep_prefs
+    e2e_case "$name" $stored
 
     # xdotool releases what it pressed when it ends, so one process holds the
     # key across the launcher's start.

@@ -70,14 +70,6 @@ refused_launcher() {  # WHAT SECONDS LINE
 socket_file() { echo "$(dirname "$PREFS")/launcher.socket"; }
 lock_free() { flock -n "$(dirname "$PREFS")/launcher.lock" true; }
 
-# A copy of the bundle whose game records its start, then runs BODY.
-stage_game() {  # NAME BODY; sets GAME_BUNDLE
-    GAME_BUNDLE=$E2E_TMP/$1/Orvex.app
-    mkdir -p "$(dirname "$GAME_BUNDLE")"
-    cp -a "$E2E_BUNDLE" "$GAME_BUNDLE"
-    printf '#!/bin/sh\necho $$ >"$ORVEX_STANDIN_LOG.pid"\nprintf "%%s\\n" "$*" "$(pwd -P)" >>"$ORVEX_STANDIN_LOG"\n%s\n' \
-        "$2" >"$GAME_BUNDLE/Contents/MacOS/Orvex"
-}
 game_runs() { wc -l <"$ORVEX_STANDIN_LOG" 2>/dev/null | awk '{print $1 / 2}'; }
 
 # ---- a bare X server: raised over another window, nothing else shown ----
@@ -123,15 +115,15 @@ e2e_wait_exit
 
 # ---- a game still running after Launch holds nothing of the launcher's ----
 e2e_new_user running_game
-stage_game running_game "exec sleep 60"
-first_launcher "$GAME_BUNDLE"
+e2e_stage_standin running_game "exec sleep 60"
+first_launcher "$STANDIN_BUNDLE"
 e2e_key "$FIRST_WINDOW" Return
 e2e_wait_exit
 e2e_wait_game
 game_pid=$(cat "$ORVEX_STANDIN_LOG.pid")
 _e2e_pids+=("$game_pid")
 kill -0 "$game_pid" 2>/dev/null || e2e_fail "[running game] the game is not running"
-e2e_start_launcher "$GAME_BUNDLE"
+e2e_start_launcher "$STANDIN_BUNDLE"
 window=$(e2e_wait_window "$E2E_TITLE")
 grep -F "Another " "$E2E_LAUNCHER_LOG" && e2e_fail "[running game] the launcher found the lock held by the game"
 e2e_key "$window" Escape
@@ -167,15 +159,15 @@ for row in "${watch_cases[@]}"; do
     IFS='|' read -r name body later <<<"$row"
     e2e_log "case: $name"
     e2e_new_user "watch-${later}"
-    stage_game "watch-${later}" "$body"
-    first_launcher "$GAME_BUNDLE"
+    e2e_stage_standin "watch-${later}" "$body"
+    first_launcher "$STANDIN_BUNDLE"
     e2e_act "$FIRST_WINDOW" launch
     e2e_wait_until 10 test -s "$ORVEX_STANDIN_LOG.pid" || e2e_die "[$name] the game did not start"
     _e2e_pids+=("$(cat "$ORVEX_STANDIN_LOG.pid")")
     # After Launch stored the first's: a later launcher that took over now
     # would start a game of its own at once, or open a window.
     [ "$later" = forwarded ] && e2e_store_prefs RunLauncher:0
-    e2e_start_launcher "$GAME_BUNDLE"
+    e2e_start_launcher "$STANDIN_BUNDLE"
     if [ "$later" = forwarded ]; then
         e2e_wait_exit 10
         e2e_expect_eq "[$name] later launcher's exit status" 0 "$E2E_STATUS"

@@ -21,14 +21,9 @@ show_cases=(
     "-show_launcher, then Escape|-show_launcher|key:Escape|-|-"
     "the Finder's argument before it|-psn_0_12345 -show_launcher|launch|$off_args|$on_store"
 )
-n=0
 for row in "${show_cases[@]}"; do
     IFS='|' read -r name arguments action args expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "show$n"
-    e2e_store_prefs $off_store
-    e2e_keep_prefs
+    e2e_case "$name" $off_store
 
     e2e_start_launcher "$E2E_BUNDLE" $arguments
     window=$(e2e_wait_window "$E2E_TITLE")
@@ -56,27 +51,24 @@ info_cases=(
     "--version|--version|off|version"
     "--version, new user|--version|none|version"
 )
-n=0
 for row in "${info_cases[@]}"; do
     IFS='|' read -r name arguments store expected <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "info$n"
+    e2e_case "$name"
     if [ "$store" = off ]; then e2e_store_prefs $off_store; fi
     data_before=$(data_state)
 
     e2e_watch_windows
     status=0
     (cd "$E2E_TMP" && exec timeout 20 "$E2E_BUNDLE/Contents/MacOS/launcher" $arguments) \
-        >"$E2E_TMP/info$n.out" 2>"$E2E_TMP/info$n.err" || status=$?
+        >"$E2E_TMP/case$E2E_CASE.out" 2>"$E2E_TMP/case$E2E_CASE.err" || status=$?
     e2e_expect_eq "[$name] exit status" 0 "$status"
-    e2e_expect_eq "[$name] standard error (no log line: SDL was not started)" "" "$(cat "$E2E_TMP/info$n.err")"
+    e2e_expect_eq "[$name] standard error (no log line: SDL was not started)" "" "$(cat "$E2E_TMP/case$E2E_CASE.err")"
     if [ "$expected" = help ]; then
         for line in "${help_lines[@]}"; do
-            grep -qF -- "$line" "$E2E_TMP/info$n.out" || e2e_fail "[$name] the usage does not name [$line]"
+            grep -qF -- "$line" "$E2E_TMP/case$E2E_CASE.out" || e2e_fail "[$name] the usage does not name [$line]"
         done
     else
-        e2e_expect_eq "[$name] output" "Orvex Launcher $ORVEX_VERSION" "$(cat "$E2E_TMP/info$n.out")"
+        e2e_expect_eq "[$name] output" "Orvex Launcher $ORVEX_VERSION" "$(cat "$E2E_TMP/case$E2E_CASE.out")"
     fi
     e2e_expect_no_game
     e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
@@ -89,14 +81,9 @@ ignored_cases=(
     "the Finder's argument, launcher off|-psn_0_12345|$off_store|-|$off_args"
     "two unknown arguments, window on|--fullscreen -width|FPS:1 LaunchFlags:6 RunLauncher:1|launch|-no_launcher -60fps"
 )
-n=0
 for row in "${ignored_cases[@]}"; do
     IFS='|' read -r name arguments stored action args <<<"$row"
-    n=$((n + 1))
-    e2e_log "case: $name"
-    e2e_new_user "ignored$n"
-    e2e_store_prefs $stored
-    e2e_keep_prefs
+    e2e_case "$name" $stored
 
     e2e_watch_windows
     e2e_start_launcher "$E2E_BUNDLE" $arguments

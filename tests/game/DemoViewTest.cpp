@@ -8,6 +8,7 @@
 #include "GameFlags.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,7 @@ std::string readWithOcr(const fs::path& picture) {
 }
 
 SDL_Joystick* attachController(const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = vrel::kControllerAxes;
-    desc.nbuttons = vrel::kControllerButtons;
-    desc.name = name;
-    const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    const int deviceIndex = orvextest::attachVirtualController({name});
     if (deviceIndex < 0) return nullptr;
     vrel::SDLPumpEvents(nullptr);  // the layer opens it into a slot
     return SDL_JoystickOpen(deviceIndex);
@@ -75,11 +69,9 @@ protected:
     }
     void TearDown() override {
         for (SDL_Joystick* joystick : joysticks_) {
-            const int instanceId = SDL_JoystickInstanceID(joystick);
+            const SDL_JoystickID instanceId = SDL_JoystickInstanceID(joystick);
             SDL_JoystickClose(joystick);
-            for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-                if (SDL_JoystickGetDeviceInstanceID(index) == instanceId) SDL_JoystickDetachVirtual(index);
-            }
+            orvextest::detachVirtualController(instanceId);
         }
         // Each case tears down and sets up again, so nothing closed may stay.
         joysticks_.clear();

@@ -13,6 +13,7 @@
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -392,8 +393,7 @@ private:
 TEST_F(WindowLoopTest, ThousandsOfButtonPressesLeaveTheQueueAtItsReservedSize) {
     constexpr int kPresses = 3000;
     openWindow();
-    const int deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes,
-                                                      vrel::kControllerButtons, 0);
+    const int deviceIndex = orvextest::attachVirtualController();
     ASSERT_GE(deviceIndex, 0) << SDL_GetError();
     windowLoopPass();
     ASSERT_TRUE(vrel::SDLControllerIsConnected(deviceIndex)) << "the window's loop opened the controller";
@@ -410,8 +410,33 @@ TEST_F(WindowLoopTest, ThousandsOfButtonPressesLeaveTheQueueAtItsReservedSize) {
     EXPECT_EQ(presses.seen(), kPresses) << "every press became an event";
     EXPECT_TRUE(vrel::g_sdlInputEvents.empty());
     EXPECT_EQ(vrel::g_sdlInputEvents.capacity(), vrel::kInputQueueReserve);
-    SDL_JoystickDetachVirtual(deviceIndex);
+    orvextest::detachVirtualController(SDL_JoystickInstanceID(joystick));
     windowLoopPass();
+}
+
+// SDL holds at most 65,535 events and refuses more, its quit request among
+// them. Events nobody in the launcher reads (controller devices remapped,
+// touchpads, sensors, key maps) must not pile up towards that.
+TEST_F(WindowLoopTest, EventsNothingReadsNeverFillTheQueueAndAQuitStillArrives) {
+    constexpr int kPushes = 70000;  // more than the queue holds
+    constexpr int kPushesBetweenPasses = 1000;
+    const Uint32 unread[] = {SDL_CONTROLLERDEVICEREMAPPED, SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERSENSORUPDATE,
+                             SDL_KEYMAPCHANGED, SDL_KEYDOWN, SDL_MOUSEMOTION, SDL_TEXTINPUT};
+    openWindow(kSleepsForAnHour);
+    int refused = 0;
+    for (int i = 0; i < kPushes; ++i) {
+        SDL_Event event{};
+        event.type = unread[i % (sizeof unread / sizeof unread[0])];
+        if (SDL_PushEvent(&event) != 1) ++refused;
+        if (i % kPushesBetweenPasses == kPushesBetweenPasses - 1) windowLoopPass();
+    }
+    EXPECT_EQ(refused, 0) << "SDL's queue filled up";
+    sendToProcess(SIGTERM);
+    const Watchdog watchdog;
+    runWindowLoop();
+    EXPECT_FALSE(watchdog.fired()) << "the quit request was lost";
+    EXPECT_TRUE(quit_requested());
+    EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
 // What the test saw from inside the menu's own loop.
@@ -439,15 +464,14 @@ void visitMenu(void* data) {
     switch (visit.step) {
         case 0:  // the menu's loop runs inside the choice's push
             if (!menuOpen) return;
-            visit.deviceIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes,
-                                                          vrel::kControllerButtons, 0);
+            visit.deviceIndex = orvextest::attachVirtualController();
             ++visit.step;
             return;
         case 1:
             if (!vrel::SDLControllerIsConnected(visit.deviceIndex)) return;
             visit.openedInMenu = menuOpen;
             visit.instanceId = vrel::g_sdlJoystickIDs[visit.deviceIndex];
-            SDL_JoystickDetachVirtual(visit.deviceIndex);
+            orvextest::detachVirtualController(visit.instanceId);
             ++visit.step;
             return;
         case 2:

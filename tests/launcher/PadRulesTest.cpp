@@ -1,5 +1,5 @@
 // The rules from a controller's buttons and left stick to the launcher's
-// actions, without a window.
+// actions, without a window: as properties of the tables, not their copies.
 #include "Pad.h"
 
 #include <gtest/gtest.h>
@@ -8,36 +8,73 @@
 
 namespace {
 
-TEST(PadActions, EveryButtonHasItsAction) {
-    struct Row {
-        SDL_GameControllerButton button;
-        PadAction action;
-    };
-    const Row rows[] = {
-        {SDL_CONTROLLER_BUTTON_A, PadAction::Activate},
-        {SDL_CONTROLLER_BUTTON_B, PadAction::Close},
-        {SDL_CONTROLLER_BUTTON_X, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_Y, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_BACK, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_GUIDE, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_START, PadAction::Launch},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadAction::FocusPrevious},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadAction::FocusNext},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadAction::PickPrevious},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadAction::PickNext},
-        {SDL_CONTROLLER_BUTTON_MISC1, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_INVALID, PadAction::None},
-        {SDL_CONTROLLER_BUTTON_MAX, PadAction::None},
-    };
-    for (const Row& row : rows) {
-        const char* name = SDL_GameControllerGetStringForButton(row.button);
-        SCOPED_TRACE(name ? name : "(no name)");
-        EXPECT_STREQ(padActionName(padActionForButton(row.button)), padActionName(row.action));
+constexpr PadAction kActions[] = {PadAction::FocusNext, PadAction::FocusPrevious, PadAction::PickPrevious,
+                                  PadAction::PickNext,  PadAction::Activate,      PadAction::Launch,
+                                  PadAction::Close};
+
+// Every button SDL names, and the values just outside.
+std::vector<int> everyButton() {
+    std::vector<int> buttons;
+    for (int b = SDL_CONTROLLER_BUTTON_INVALID; b <= SDL_CONTROLLER_BUTTON_MAX; ++b) buttons.push_back(b);
+    return buttons;
+}
+
+std::vector<int> everyAxis() {
+    std::vector<int> axes;
+    for (int a = SDL_CONTROLLER_AXIS_INVALID; a <= SDL_CONTROLLER_AXIS_MAX; ++a) axes.push_back(a);
+    return axes;
+}
+
+TEST(PadActions, EveryActionHasExactlyOneButton) {
+    for (PadAction action : kActions) {
+        SCOPED_TRACE(padActionName(action));
+        int buttons = 0;
+        for (int button : everyButton()) buttons += padActionForButton(button) == action;
+        EXPECT_EQ(buttons, 1);
     }
+}
+
+// The stick only moves: each move has one direction of it, nothing else
+// has any, and a centred stick does nothing.
+TEST(PadActions, EveryMoveHasExactlyOneStickDirection) {
+    for (PadAction action : kActions) {
+        SCOPED_TRACE(padActionName(action));
+        int directions = 0;
+        for (int axis : everyAxis())
+            for (int push : {-1, 1}) directions += padActionForStick(axis, push) == action;
+        EXPECT_EQ(directions, padActionRepeats(action) ? 1 : 0);
+    }
+    for (int axis : everyAxis()) EXPECT_EQ(padActionForStick(axis, 0), PadAction::None) << "axis " << axis;
+}
+
+// The same way on the D-pad and on the stick (SDL's Y axis grows downwards).
+TEST(PadActions, TheDpadAndTheLeftStickAgree) {
+    struct Direction {
+        const char* name;
+        SDL_GameControllerButton button;
+        SDL_GameControllerAxis axis;
+        int push;
+    };
+    const Direction directions[] = {
+        {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_AXIS_LEFTY, 1},
+        {"up", SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_AXIS_LEFTY, -1},
+        {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_AXIS_LEFTX, -1},
+        {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_AXIS_LEFTX, 1},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.name);
+        EXPECT_STREQ(padActionName(padActionForStick(d.axis, d.push)), padActionName(padActionForButton(d.button)));
+        EXPECT_TRUE(padActionRepeats(padActionForButton(d.button))) << "a direction moves";
+    }
+}
+
+// What the window's header and the README promise a player.
+TEST(PadActions, AActivatesBClosesStartLaunchesDownMovesOn) {
+    EXPECT_EQ(padActionForButton(SDL_CONTROLLER_BUTTON_A), PadAction::Activate);
+    EXPECT_EQ(padActionForButton(SDL_CONTROLLER_BUTTON_B), PadAction::Close);
+    EXPECT_EQ(padActionForButton(SDL_CONTROLLER_BUTTON_START), PadAction::Launch);
+    EXPECT_EQ(padActionForButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN), PadAction::FocusNext);
+    EXPECT_EQ(padActionForButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), PadAction::PickNext);
 }
 
 TEST(PadActions, OnlyMovesRepeat) {
@@ -82,29 +119,6 @@ TEST(PadActions, TheStickPushesOncePastTheDeadZoneAndLetsGoWellInsideIt) {
             push = stickPush(push, row.values[i]);
             EXPECT_EQ(push, row.pushes[i]) << "after value " << row.values[i];
         }
-    }
-}
-
-TEST(PadActions, TheLeftStickMovesLikeTheDpad) {
-    struct Row {
-        SDL_GameControllerAxis axis;
-        int push;
-        PadAction action;
-    };
-    const Row rows[] = {
-        {SDL_CONTROLLER_AXIS_LEFTY, 1, PadAction::FocusNext},
-        {SDL_CONTROLLER_AXIS_LEFTY, -1, PadAction::FocusPrevious},
-        {SDL_CONTROLLER_AXIS_LEFTX, -1, PadAction::PickPrevious},
-        {SDL_CONTROLLER_AXIS_LEFTX, 1, PadAction::PickNext},
-        {SDL_CONTROLLER_AXIS_LEFTX, 0, PadAction::None},
-        {SDL_CONTROLLER_AXIS_RIGHTY, 1, PadAction::None},
-        {SDL_CONTROLLER_AXIS_RIGHTX, -1, PadAction::None},
-        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1, PadAction::None},
-        {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1, PadAction::None},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << SDL_GameControllerGetStringForAxis(row.axis) << " " << row.push);
-        EXPECT_STREQ(padActionName(padActionForStick(row.axis, row.push)), padActionName(row.action));
     }
 }
 

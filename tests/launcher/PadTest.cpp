@@ -6,6 +6,7 @@
 #include "LauncherTestSupport.h"
 #include "Pad.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 #include "EventLoop.h"
 
 #include <FL/Fl.H>
@@ -35,8 +36,7 @@ protected:
         finalize_ui();
         myWindow->show();
         Fl::check();
-        deviceIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes,
-                                                 vrel::kControllerButtons, 0);
+        deviceIndex_ = orvextest::attachVirtualController();
         ASSERT_GE(deviceIndex_, 0) << SDL_GetError();
         windowLoopPass();
         ASSERT_TRUE(vrel::SDLControllerIsConnected(deviceIndex_));
@@ -45,7 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        if (deviceIndex_ >= 0 && joystick_) SDL_JoystickDetachVirtual(deviceIndex_);
+        if (deviceIndex_ >= 0 && joystick_) orvextest::detachVirtualController(SDL_JoystickInstanceID(joystick_));
         windowLoopPass();
         if (!windowOpen()) {
             Fl::check();         // the toolkit deletes the window it closed
@@ -295,7 +295,7 @@ void followHeld(void* data) {
             script.movesAtRelease = script.moves;
             script.ticksAfterRelease = 0;
             if (script.unplug) {
-                SDL_JoystickDetachVirtual(script.deviceIndex);
+                orvextest::detachVirtualController(SDL_JoystickInstanceID(script.joystick));
                 script.joystick = nullptr;
             } else {
                 SDL_JoystickSetVirtualButton(script.joystick, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);

@@ -351,7 +351,7 @@ TEST(SettingsRules, ResolutionIndexAndFlags) {
     struct IndexRow {
         int stored, menuSize, shown;
     };
-    const IndexRow indexRows[] = {{0, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 4}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
+    const IndexRow indexRows[] = {{0, 2, 0}, {1, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 0}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
     for (const IndexRow& row : indexRows)
         EXPECT_EQ(resolutionIndexToShow(row.stored, row.menuSize), row.shown) << row.stored << " of size " << row.menuSize;
 

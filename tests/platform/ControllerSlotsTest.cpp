@@ -4,6 +4,7 @@
 #include "FakeHaptic.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,7 @@ const LogLine kNotAController =
     info("Input failed to create joystick device because it is not a known Game Controller");
 
 int attach(SDL_JoystickType type, const char* name) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = static_cast<Uint16>(type);
-    desc.naxes = 6;
-    desc.nbuttons = 15;
-    desc.nhats = 1;
-    desc.name = name;
-    return SDL_JoystickAttachVirtualEx(&desc);
+    return orvextest::attachVirtualController({name, type, 6, 15, 1});
 }
 
 std::string guidTextOf(int deviceIndex) {

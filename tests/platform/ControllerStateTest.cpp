@@ -2,6 +2,7 @@
 // pumped through the layer, then read back through the update.
 #include "InputQueue.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,9 @@ protected:
     // slot numbered like its device index. Returns its joystick for setting
     // buttons and axes, or null when the slot stayed empty.
     static SDL_Joystick* plugIn(int nbuttons = vrel::kControllerButtons) {
-        const int deviceIndex =
-            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, vrel::kControllerAxes, nbuttons, 0);
+        orvextest::VirtualPad pad;
+        pad.buttons = nbuttons;
+        const int deviceIndex = orvextest::attachVirtualController(pad);
         if (deviceIndex < 0 || deviceIndex >= vrel::kMaxControllers) return nullptr;
         pump();
         SDL_GameController* controller = vrel::g_sdlControllers[deviceIndex];
@@ -249,15 +251,8 @@ TEST_F(ControllerStateTest, ReadsOutsideTheTableGiveZero) {
 
 // SDL hands back a value for a hat-bound axis; the layer has no use for it.
 TEST_F(ControllerStateTest, AxesWithoutAUsableBindingReadZero) {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = 2;
-    desc.nbuttons = 4;
-    desc.nhats = 1;
-    desc.name = "Test Pad AFOx";  // its name checksum is zero, so SDL takes a mapping for it
-    const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    // The name's checksum is zero, so SDL takes a mapping for it.
+    const int deviceIndex = orvextest::attachVirtualController({"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 1});
     ASSERT_EQ(deviceIndex, 0);
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);

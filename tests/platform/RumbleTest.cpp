@@ -3,6 +3,7 @@
 // plugged in through the layer, so the devices are the ones it kept.
 #include "FakeHaptic.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,7 @@ protected:
     // Plugs a virtual controller in through the layer's pump; returns its
     // device index, which is also its slot.
     static int plugIn(const char* name) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = vrel::kControllerAxes;
-        desc.nbuttons = vrel::kControllerButtons;
-        desc.name = name;
-        const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+        const int deviceIndex = orvextest::attachVirtualController({name});
         vrel::SDLPumpEvents(nullptr);
         return deviceIndex;
     }

@@ -6,6 +6,7 @@
 #include "FakeHaptic.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "VirtualController.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +17,26 @@
 
 namespace {
 
-struct PadKind {
-    SDL_JoystickType type;
-    const char* name;
-    Uint16 buttons;
-    Uint16 axes;
-};
-
 // Known controllers, an unknown joystick SDL refuses even with a mapping, one
 // that takes the mapping, and pads that bring each kind of haptic device.
-const PadKind kPadKinds[] = {
-    {SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Storm Pad", 15, 6},
-    {SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Storm Rumble Pad", 15, 6},
-    {SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Storm Sine Pad", 11, 4},
-    {SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Storm Weak Pad", 15, 6},
-    {SDL_JOYSTICK_TYPE_UNKNOWN, "Virtual Joystick", 8, 2},
-    {SDL_JOYSTICK_TYPE_UNKNOWN, "Test Pad AFOx", 15, 6},
+const orvextest::VirtualPad kPadKinds[] = {
+    {"Storm Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
+    {"Storm Rumble Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
+    {"Storm Sine Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 11},
+    {"Storm Weak Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
+    {"Virtual Joystick", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
+    {"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN, 6, 15},
 };
 
 struct Pad {
     SDL_JoystickID instanceId;
     SDL_Joystick* handle;  // the storm's own handle, to drive buttons and axes
-    PadKind kind;
+    orvextest::VirtualPad kind;
 };
 
 int envOr(const char* name, int fallback) {
     const char* value = std::getenv(name);
     return value ? std::atoi(value) : fallback;
-}
-
-int deviceIndexOf(SDL_JoystickID instanceId) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == instanceId) return i;
-    return -1;
 }
 
 bool recordIsZero(const vrel::ControllerState& state) {
@@ -70,14 +58,8 @@ protected:
         vrel::SDLControllerInit();
     }
 
-    void attach(const PadKind& kind) {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = static_cast<Uint16>(kind.type);
-        desc.nbuttons = kind.buttons;
-        desc.naxes = kind.axes;
-        desc.name = kind.name;
-        const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    void attach(const orvextest::VirtualPad& kind) {
+        const int deviceIndex = orvextest::attachVirtualController(kind);
         ASSERT_GE(deviceIndex, 0) << SDL_GetError();
         SDL_Joystick* handle = SDL_JoystickOpen(deviceIndex);
         ASSERT_NE(handle, nullptr) << SDL_GetError();
@@ -90,7 +72,7 @@ protected:
         const Pad pad = pads_[which];
         pads_.erase(pads_.begin() + static_cast<long>(which));
         SDL_JoystickClose(pad.handle);
-        ASSERT_EQ(SDL_JoystickDetachVirtual(deviceIndexOf(pad.instanceId)), 0) << SDL_GetError();
+        ASSERT_TRUE(orvextest::detachVirtualController(pad.instanceId)) << SDL_GetError();
         ++detaches_;
     }
 
