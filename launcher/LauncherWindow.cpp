@@ -1,6 +1,5 @@
 #include "LauncherWindow.h"
 
-#include "EventLoop.h"
 #include "GameLaunch.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"

@@ -5,7 +5,8 @@
 # moves the focus, toggles options, picks choice items with the D-pad and the
 # left stick, and launches with Start or closes with B. A game that fails at
 # once brings the failed-start box, with the window hidden or never shown:
-# the controller closes it too, and the game never sees the test's library.
+# the controller closes it too, and the game never sees the test's library;
+# closing the box of a refused start ends the launcher with 1.
 source "$(dirname "$0")/lib.sh"
 
 preload=${ORVEX_E2E_PAD_PRELOAD:?ORVEX_E2E_PAD_PRELOAD must name the controller library}
@@ -65,4 +66,19 @@ for row in "${failure_cases[@]}"; do
     if [ "$expected" = - ]; then e2e_expect_prefs_kept "[$name]"; else e2e_expect_prefs $expected; fi
     grep -q "pad_preload" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] $(grep pad_preload "$E2E_LAUNCHER_LOG")"
 done
+
+# A refused start stays a failure however its box is closed.
+name="direct launch, game missing: A closes the refusal box, status 1"
+e2e_case "$name" FPS:0 Resolution:0 LaunchFlags:6 RunLauncher:0
+e2e_stage_standin "case$E2E_CASE" "exit 0"
+rm -f "$go" "$STANDIN_BUNDLE/Contents/MacOS/Orvex"
+ORVEX_E2E_PAD="go a" ORVEX_E2E_PAD_GO=$go LD_PRELOAD=$preload e2e_start_launcher "$STANDIN_BUNDLE"
+e2e_wait_window "$E2E_ERROR_TITLE" >/dev/null
+pad_go
+e2e_wait_exit 30
+e2e_expect_eq "[$name] exit status" 1 "$E2E_STATUS"
+grep -qF "ERROR: Cannot start Orvex: [" "$E2E_LAUNCHER_LOG" ||
+    e2e_fail "[$name] no refused start in the launcher's output: $(cat "$E2E_LAUNCHER_LOG")"
+e2e_expect_no_game
+e2e_expect_prefs_kept "[$name]"
 e2e_finish
