@@ -136,11 +136,15 @@ kill -STOP "$FIRST_PID"
 e2e_watch_windows
 # More than the first's listen queue holds: knocks given up must not block later ones.
 for ((i = 1; i <= 7; i++)); do refused_launcher "stopped, start $i" 8 "$UNANSWERED"; done
-e2e_start_launcher
-e2e_wait_until 10 grep -qF "$KNOCKING" "$E2E_LAUNCHER_LOG" || e2e_die "[stopped] the later launcher did not knock"
-kill -TERM "$E2E_LAUNCHER_PID"
-e2e_wait_exit 2  # well inside the answer's wait
-e2e_expect_eq "[stopped, SIGTERM while waiting] exit status" 0 "$E2E_STATUS"
+for signal in TERM INT; do
+    e2e_start_launcher
+    e2e_wait_until 10 grep -qF "$KNOCKING" "$E2E_LAUNCHER_LOG" || e2e_die "[stopped] the later launcher did not knock"
+    kill -s "$signal" "$E2E_LAUNCHER_PID"
+    e2e_wait_exit 2  # well inside the answer's wait
+    e2e_expect_eq "[stopped, SIG$signal while waiting] exit status" 0 "$E2E_STATUS"
+    grep -qF "Quit requested while waiting" "$E2E_LAUNCHER_LOG" ||
+        e2e_fail "[stopped, SIG$signal while waiting] not ended by the signal: $(tr '\n' '|' <"$E2E_LAUNCHER_LOG")"
+done
 e2e_expect_eq "[stopped] windows mapped by later launchers" 0 "$(e2e_windows_mapped)"
 e2e_expect_no_game
 kill -CONT "$FIRST_PID"
