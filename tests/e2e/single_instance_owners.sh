@@ -10,6 +10,11 @@ source "$(dirname "$0")/lib.sh"
 [ "$(id -u)" -eq 0 ] || e2e_skip "needs root to add another user (useradd)"
 command -v useradd >/dev/null || e2e_skip "useradd is not installed"
 
+# Users left by a run that was killed before its cleanup (their test's
+# process is gone) go first.
+for stale in $(getent passwd | sed -n 's/^\(orvex-e2e-\([0-9]*\)\):.*/\1 \2/p' | awk '{print $1 ":" $2}'); do
+    [ -e "/proc/${stale#*:}" ] || userdel "${stale%%:*}" 2>/dev/null || true
+done
 OTHER=orvex-e2e-$$
 useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$OTHER"
 e2e_at_exit userdel "$OTHER"
