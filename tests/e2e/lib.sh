@@ -24,14 +24,26 @@ e2e_at_exit() {  # COMMAND...
     _e2e_exit_steps+=("$(printf '%q ' "$@")")
 }
 
-# Every process a test started gets SIGTERM (X servers then remove their
-# locks), and SIGKILL if it is still there five seconds later.
+# Whether PID is still one of this test's processes. A process that ended
+# and was reaped leaves its number free for any other process on the
+# machine, another test's among them. A child of this shell keeps its
+# number until it is waited for; any other process the test started
+# carries the test's mark in its environment.
+export ORVEX_E2E_RUN=$E2E_TMP
+_e2e_ours() {  # PID
+    [ "$(awk '{print $4}' "/proc/$1/stat" 2>/dev/null)" = "$$" ] ||
+        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "ORVEX_E2E_RUN=$E2E_TMP"
+}
+
+# Every process a test started that is still there gets SIGTERM (X servers
+# then remove their locks), and SIGKILL if it is still there five seconds
+# later.
 _e2e_cleanup() {
     local pid step tries=50
-    for pid in "${_e2e_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${_e2e_pids[@]}"; do _e2e_ours "$pid" && kill "$pid" 2>/dev/null || true; done
     for pid in "${_e2e_pids[@]}"; do
-        while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-        kill -9 "$pid" 2>/dev/null || true
+        while _e2e_ours "$pid" && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+        _e2e_ours "$pid" && kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     for step in "${_e2e_exit_steps[@]}"; do eval "$step" || true; done
