@@ -29,6 +29,7 @@ struct WakePipe {
     int readEnd = -1;
     int writeEnd = -1;
     struct sigaction chainedQuit[kQuitSignalCount];
+    bool quitChained[kQuitSignalCount] = {};  // SDL's handler runs first
     bool quitHandled[kQuitSignalCount] = {};
     struct sigaction previousChild;
     bool childHandled = false;
@@ -42,6 +43,8 @@ PassStep passStep = nullptr;
 
 bool quitRequested = false;
 bool launchRefused = false;
+// A quit signal that no handler of SDL's saw, for the next pass to take.
+volatile sig_atomic_t quitSignalled = 0;
 
 int indexOf(int signalNumber) {
     for (int i = 0; i < kQuitSignalCount; ++i)
@@ -80,7 +83,9 @@ void onQuitSignal(int signalNumber, siginfo_t* info, void* context) {
     const int i = indexOf(signalNumber);
     if (i < 0) return;
     const struct sigaction& next = wake.chainedQuit[i];
-    if (next.sa_flags & SA_SIGINFO) {
+    if (!wake.quitChained[i]) {
+        quitSignalled = 1;
+    } else if (next.sa_flags & SA_SIGINFO) {
         next.sa_sigaction(signalNumber, info, context);
     } else {
         next.sa_handler(signalNumber);
@@ -98,11 +103,16 @@ void onChildEnded(int) {
     errno = savedErrno;
 }
 
+// Close-on-exec from the moment it exists, where the system can: not
+// inherited by the game or any other program.
 bool makeNonBlockingPipe(int (&ends)[2]) {
+#if defined(__linux__)
+    return pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0;
+#else
     if (pipe(ends) != 0) return false;
     for (int end : ends) {
         const bool configured = fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK) == 0 &&
-                                fcntl(end, F_SETFD, FD_CLOEXEC) == 0;  // not inherited by the game
+                                fcntl(end, F_SETFD, FD_CLOEXEC) == 0;
         if (!configured) {
             close(ends[0]);
             close(ends[1]);
@@ -110,13 +120,24 @@ bool makeNonBlockingPipe(int (&ends)[2]) {
         }
     }
     return true;
+#endif
 }
 
+bool isDefault(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
+// Chained to SDL's handler where it installed one. Where SDL left a quit
+// signal at its default (its start-up failed), the launcher takes the signal
+// itself, so that it still ends in order (its socket removed); one it was
+// started with ignored stays ignored.
 void chainQuitHandlers() {
     const struct sigaction action = quitAction();
     for (int i = 0; i < kQuitSignalCount; ++i) {
-        if (sigaction(kQuitSignals[i], nullptr, &wake.chainedQuit[i]) != 0 || !isFunction(wake.chainedQuit[i]))
+        const struct sigaction& found = wake.chainedQuit[i];
+        if (sigaction(kQuitSignals[i], nullptr, &wake.chainedQuit[i]) != 0 || (!isFunction(found) && !isDefault(found)))
             continue;
+        wake.quitChained[i] = isFunction(found);
         wake.quitHandled[i] = sigaction(kQuitSignals[i], &action, nullptr) == 0;
     }
 }
@@ -198,6 +219,14 @@ void dropUnrouted() {
     for (const EventRange& range : kUnroutedRanges) SDL_FlushEvents(range.first, range.last);
 }
 
+// SDL's quit request, or a quit signal that SDL does not follow.
+void takeQuitRequest() {
+    quitRequested = true;
+    if (nestedToolkitLoop()) endProcessFromNestedLoop();
+    // Only queued: a second request in the same pump finds the same entry.
+    if (drives.window) Fl::delete_widget(drives.window);
+}
+
 }  // namespace
 
 void installEventLoop(const PadTargets& targets, const LoopTiming& loopTiming) {
@@ -238,14 +267,15 @@ bool event_handler(const SDL_Event& event) {
         onPadEvent(event, drives);  // the layer still follows the controllers
         return false;
     }
-    quitRequested = true;
-    if (nestedToolkitLoop()) endProcessFromNestedLoop();
-    // Only queued: a second request in the same pump finds the same entry.
-    if (drives.window) Fl::delete_widget(drives.window);
+    takeQuitRequest();
     return true;
 }
 
 void windowLoopPass() {
+    if (quitSignalled) {
+        quitSignalled = 0;
+        takeQuitRequest();
+    }
     vrel::SDLPumpEvents(event_handler);
     vrel::SDLControllerUpdate();
     dropUnrouted();

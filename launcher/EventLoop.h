@@ -23,8 +23,9 @@ struct LoopTiming {
 constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
 
 // Once per process: the pipe, the signal handlers (chained to the ones SDL
-// installed; a quit signal SDL left alone keeps its action) and the toolkit's
-// wake-ups. While installed, a further call only changes what the controller
+// installed; a quit signal SDL left at its default, as when its start-up
+// failed, is taken all the same; an ignored one stays ignored) and the
+// toolkit's wake-ups. While installed, a further call only changes what the controller
 // drives and the timing. `targets.window` is also what a quit request closes.
 void installEventLoop(const PadTargets& targets, const LoopTiming& timing = kWindowLoopTiming);
 // Gives the signals back to the handlers found, then closes the pipe.

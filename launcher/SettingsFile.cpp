@@ -96,6 +96,15 @@ private:
     int lastSet_ = -1;
 };
 
+// Close-on-exec from the moment the descriptor exists, so no started program
+// ever gets it.
+std::FILE* openStream(const char* path, int flags, const char* mode) {
+    const int fd = open(path, flags | O_CLOEXEC, 0600);
+    std::FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
+    if (!file && fd >= 0) close(fd);
+    return file;
+}
+
 }  // namespace
 
 bool settingsFileIsReadable(const char* path) {
@@ -103,7 +112,7 @@ bool settingsFileIsReadable(const char* path) {
     if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return true;
     if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) return false;
 
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openStream(path, O_RDONLY, "rb");
     if (!file) return true;
     char piece[kPieceBytes];
     for (int i = 0; i < kHeaderPieces; ++i)
@@ -177,9 +186,9 @@ void removeLeftSaves(const std::string& folder) {
 }
 
 bool copyFile(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
+    std::FILE* in = openStream(from.c_str(), O_RDONLY, "rb");
     if (!in) return false;
-    std::FILE* out = std::fopen(to.c_str(), "wb");
+    std::FILE* out = openStream(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, "wb");
     bool copied = out != nullptr;
     char buffer[4096];
     std::size_t got = 0;

@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "EventLoop.h"
+#include "GameLaunch.h"
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 
@@ -15,6 +17,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -30,34 +33,60 @@ constexpr int kListenBacklog = 4;
 // A first launcher takes the lock a moment before it listens, and one on
 // its way out still holds it: a later one tries again for this long.
 constexpr int kReachTries = 50;
-constexpr int kReachPauseMs = 20;
-// How long a later launcher waits for the first to answer.
-constexpr int kAnswerWaitMs = 2000;
+constexpr Uint64 kReachPauseMs = 20;
+// A first launcher that watches a game's first seconds answers once the
+// watch is over (with its box, or by ending): a later one waits that long.
+constexpr Uint64 kAnswerWaitMs = kGameWatchMs + 500;
+// While the first's queue of knocks is full, how often to try again.
+constexpr Uint64 kFullQueuePauseMs = 20;
 
 constexpr char kUnguardedNotice[] = "Not checking for another open launcher: %s";
 constexpr char kNoPrefPath[] = "there is no preference directory";
 constexpr char kPathTooLong[] = "the preference directory's path is too long for a socket";
+constexpr char kOtherUsersLockNotice[] = "Not checking for another open launcher: [%s] belongs to another user";
+constexpr char kNotListeningNotice[] = "Later launchers cannot reach this one at [%s]: %s";
+constexpr char kKnockingNotice[] = "Another Orvex Launcher is open; asking it to come forward";
 constexpr char kForwardedNotice[] = "Another Orvex Launcher is open; it has been brought forward";
 constexpr char kUnansweredNotice[] = "Another Orvex Launcher is open but did not answer; this one ends";
-constexpr char kUnreachableNotice[] = "Another launcher holds [%s] but cannot be reached; opening this one";
+constexpr char kUnreachableNotice[] = "Another Orvex Launcher is open but cannot be reached; this one ends";
+constexpr char kQuitWaitingNotice[] = "Quit requested while waiting for the other Orvex Launcher: this one ends";
 constexpr char kGameForwardNotice[] = "Orvex's window was asked to come forward";
 constexpr char kNoGameWindowNotice[] = "No window of Orvex was found to bring forward";
 constexpr long kMostClients = 4096;  // windows the window manager lists
 
-// Neither descriptor may reach the game: an inherited lock would make every
-// later launcher defer to a game that never answers.
-int closeOnExec(int fd) {
-    if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+// ---- Descriptors and peers.
+
+// None of these may reach the game or any other program: close-on-exec from
+// the moment they exist. Non-blocking, so no knock can hold a launcher.
+int openStreamSocket() {
+#if defined(SOCK_CLOEXEC) && defined(SOCK_NONBLOCK)
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+#else
+    // Without the atomic flags: the launcher starts no program meanwhile.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    const int on = 1;
+    if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || fcntl(fd, F_SETFL, O_NONBLOCK) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0) {
+        close(fd);
+        return -1;
+    }
     return fd;
+#endif
 }
 
-int streamSocket() {
-    const int fd = closeOnExec(socket(AF_UNIX, SOCK_STREAM, 0));
-#if defined(SO_NOSIGPIPE)
+int acceptCaller(int listenFd) {
+#if defined(__linux__)
+    return accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+#else
+    const int fd = accept(listenFd, nullptr, nullptr);
     const int on = 1;
-    if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
-#endif
+    if (fd >= 0 && (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0)) {
+        close(fd);
+        return -1;
+    }
     return fd;
+#endif
 }
 
 // A knocker that has gone away must not end the first launcher by SIGPIPE.
@@ -69,6 +98,61 @@ void sendByte(int fd) {
     [[maybe_unused]] const ssize_t sent = send(fd, &byte, 1, 0);
 #endif
 }
+
+bool isUsers(const struct stat& status) {
+    return status.st_uid == geteuid();
+}
+
+// The user's own socket file, not a link to one.
+bool usersSocketAt(const char* path) {
+    struct stat status;
+    return lstat(path, &status) == 0 && S_ISSOCK(status.st_mode) && isUsers(status);
+}
+
+// Whoever is at the other end of a connected socket runs as this user.
+bool peerIsUser(int fd) {
+#if defined(SO_PEERCRED)
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+#else
+    uid_t uid = 0;
+    gid_t gid = 0;
+    return getpeereid(fd, &uid, &gid) == 0 && uid == geteuid();
+#endif
+}
+
+// A knock whose launcher gave up while this one could not answer has its
+// other end closed by now (or something unasked for came on it).
+bool knockerStillWaits(int fd) {
+    pollfd caller{fd, POLLIN, 0};
+    return poll(&caller, 1, 0) == 0;
+}
+
+// ---- Waiting, so that a quit request ends it at once.
+
+enum class Wait { Ready, TimedOut, Quit };
+
+// Until `fd` (none when negative) is ready for `events`, `deadline` passes,
+// or a quit request comes through the event loop's wake path.
+Wait waitFor(int fd, short events, Uint64 deadline) {
+    for (;;) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= deadline) return Wait::TimedOut;
+        pollfd fds[2] = {{fd, events, 0}, {wakeReadEnd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>(deadline - now));
+        if ((ready < 0 && errno == EINTR) || (ready > 0 && fds[1].revents)) {
+            drainWakeUps();
+            windowLoopPass();  // a quit signal becomes SDL's quit request here
+        } else if (ready < 0) {
+            return Wait::TimedOut;
+        }
+        if (quit_requested()) return Wait::Quit;
+        if (ready > 0 && fds[0].revents) return Wait::Ready;
+    }
+}
+
+// ---- The first launcher's side, for the whole run.
 
 struct Places {
     char lock[kPathBytes] = {};
@@ -157,7 +241,14 @@ void bringForward(Fl_Window* window) {
 #endif
 }
 
-// The first launcher's side, for the whole run.
+// A message box waits for the user: it is what must come forward.
+void bringForwardWhatWaits() {
+    if (Fl_Window* modal = Fl::modal()) bringForward(modal);
+    else if (Fl_Window* window = shownLauncherWindow()) bringForward(window);
+}
+
+enum class LockTake { Held, HeldElsewhere, OtherUsers, Failed };
+
 class Guard {
 public:
     ~Guard() {
@@ -168,47 +259,62 @@ public:
         if (lockFd_ >= 0) close(lockFd_);
     }
 
-    // 0 once the lock is held; EWOULDBLOCK while another process holds it;
-    // otherwise the reason it cannot be taken.
-    int takeLock(const char* lockPath) {
-        lockFd_ = closeOnExec(open(lockPath, O_RDWR | O_CREAT, 0600));
-        if (lockFd_ < 0) return errno;
-        if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return 0;
-        const int reason = errno == EAGAIN ? EWOULDBLOCK : errno;
-        close(lockFd_);
-        lockFd_ = -1;
-        return reason;
+    // `reason` is set when the lock cannot be taken at all (Failed).
+    LockTake takeLock(const char* lockPath, int& reason) {
+        lockFd_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        struct stat status;
+        if (lockFd_ < 0) {
+            reason = errno;
+            return lstat(lockPath, &status) == 0 && !isUsers(status) ? LockTake::OtherUsers : LockTake::Failed;
+        }
+        LockTake take = LockTake::Held;
+        if (fstat(lockFd_, &status) != 0) {
+            reason = errno;
+            take = LockTake::Failed;
+        } else if (!isUsers(status)) {
+            take = LockTake::OtherUsers;  // its holder could be anyone's launcher, or none
+        } else if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            reason = errno;
+            take = errno == EWOULDBLOCK || errno == EAGAIN ? LockTake::HeldElsewhere : LockTake::Failed;
+        }
+        if (take != LockTake::Held) {
+            close(lockFd_);
+            lockFd_ = -1;
+        }
+        return take;
     }
 
-    // False with errno set when the socket cannot be made.
+    // False with errno set when nothing listens. The lock stays held all the
+    // same: this is the one launcher, even where later ones cannot reach it.
     bool listenAt(const sockaddr_un& address) {
-        unlink(address.sun_path);  // left by a launcher that crashed
-        listenFd_ = streamSocket();
-        if (listenFd_ < 0) return false;
-        if (bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listenFd_, kListenBacklog) != 0) {
+        if (usersSocketAt(address.sun_path)) unlink(address.sun_path);  // left by a launcher that crashed
+        const int fd = openStreamSocket();
+        if (fd < 0) return false;
+        if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd, kListenBacklog) != 0) {
             const int reason = errno;
-            close(listenFd_);
-            listenFd_ = -1;
+            close(fd);
             errno = reason;
             return false;
         }
-        fcntl(listenFd_, F_SETFL, fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
+        listenFd_ = fd;
         SDL_strlcpy(socketPath_, address.sun_path, sizeof socketPath_);
         Fl::add_fd(listenFd_, FL_READ, onKnock, this);
         return true;
     }
 
 private:
+    // Every knock queued since the last look, so that those whose launchers
+    // gave up meanwhile are cleared at once; one bringing forward for all.
     static void onKnock(int, void* data) {
         auto* self = static_cast<Guard*>(data);
-        const int caller = closeOnExec(accept(self->listenFd_, nullptr, nullptr));
-        if (caller < 0) return;
-        // A message box waits for the user: it is what must come forward.
-        if (Fl_Window* modal = Fl::modal()) bringForward(modal);
-        else if (Fl_Window* window = shownLauncherWindow()) bringForward(window);
-        sendByte(caller);
-        close(caller);
+        bool broughtForward = false;
+        for (int caller; (caller = acceptCaller(self->listenFd_)) >= 0; close(caller)) {
+            if (!peerIsUser(caller) || !knockerStillWaits(caller)) continue;
+            if (!broughtForward) bringForwardWhatWaits();
+            broughtForward = true;
+            sendByte(caller);
+        }
     }
 
     int lockFd_ = -1;
@@ -218,22 +324,53 @@ private:
 
 Guard guard;
 
-enum class Knock { Answered, Unanswered, Unreachable };
+// ---- A later launcher's knock.
 
-// Waits for the first launcher's answer; its end without one also counts as
-// having been heard (it was on its way out, starting the game).
-Knock knockAt(const sockaddr_un& address) {
-    const int fd = streamSocket();
-    if (fd < 0) return Knock::Unreachable;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return Knock::Unreachable;
+enum class Knock {
+    Answered,     // the first brought its window forward
+    Silent,       // no answer within the wait
+    Gone,         // the first hung up without answering: it was on its way out
+    Unreachable,  // nothing of the user's listens there
+    Quit,         // a quit request came while waiting
+};
+
+// Connects, trying again while the first's queue is full, then waits for
+// the answer; all before one deadline.
+Knock knockOn(int fd, const sockaddr_un& address, bool& told) {
+    const Uint64 deadline = SDL_GetTicks64() + kAnswerWaitMs;
+    if (!told) SDL_Log(kKnockingNotice);
+    told = true;
+    while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINPROGRESS) {
+            int failure = 0;
+            socklen_t size = sizeof failure;
+            const Wait wait = waitFor(fd, POLLOUT, deadline);
+            if (wait != Wait::Ready) return wait == Wait::Quit ? Knock::Quit : Knock::Silent;
+            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) return Knock::Unreachable;
+            break;
+        }
+        if (errno != EAGAIN && errno != EINTR) return Knock::Unreachable;
+        const Uint64 retry = SDL_GetTicks64() + kFullQueuePauseMs;
+        if (waitFor(-1, 0, retry < deadline ? retry : deadline) == Wait::Quit) return Knock::Quit;
+        if (SDL_GetTicks64() >= deadline) return Knock::Silent;
     }
-    pollfd answer{fd, POLLIN, 0};
+    if (!peerIsUser(fd)) return Knock::Unreachable;
+    switch (waitFor(fd, POLLIN, deadline)) {
+        case Wait::Quit: return Knock::Quit;
+        case Wait::TimedOut: return Knock::Silent;
+        case Wait::Ready: break;
+    }
     char byte = 0;
-    const bool answered = poll(&answer, 1, kAnswerWaitMs) == 1 && recv(fd, &byte, 1, 0) == 1;
+    return recv(fd, &byte, 1, 0) == 1 ? Knock::Answered : Knock::Gone;
+}
+
+Knock knockAt(const sockaddr_un& address, bool& told) {
+    if (!usersSocketAt(address.sun_path)) return Knock::Unreachable;  // what another user made is not asked
+    const int fd = openStreamSocket();
+    if (fd < 0) return Knock::Unreachable;
+    const Knock knock = knockOn(fd, address, told);
     close(fd);
-    return answered ? Knock::Answered : Knock::Unanswered;
+    return knock;
 }
 
 }  // namespace
@@ -249,31 +386,43 @@ InstanceRole claimSingleInstance() {
         SDL_Log(kUnguardedNotice, kPathTooLong);
         return InstanceRole::Unguarded;
     }
+    bool told = false;
     for (int attempt = 0; attempt < kReachTries; ++attempt) {
-        const int held = guard.takeLock(places.lock);
-        if (held == 0) {
-            if (guard.listenAt(places.socket)) return InstanceRole::First;
-            SDL_Log(kUnguardedNotice, std::strerror(errno));
-            return InstanceRole::Unguarded;
+        int reason = 0;
+        switch (guard.takeLock(places.lock, reason)) {
+            case LockTake::Held:
+                if (!guard.listenAt(places.socket)) SDL_Log(kNotListeningNotice, places.socket.sun_path, std::strerror(errno));
+                return InstanceRole::First;
+            case LockTake::OtherUsers:
+                SDL_Log(kOtherUsersLockNotice, places.lock);
+                return InstanceRole::Unguarded;
+            case LockTake::Failed:
+                SDL_Log(kUnguardedNotice, std::strerror(reason));
+                return InstanceRole::Unguarded;
+            case LockTake::HeldElsewhere:
+                break;
         }
-        if (held != EWOULDBLOCK) {
-            SDL_Log(kUnguardedNotice, std::strerror(held));
-            return InstanceRole::Unguarded;
-        }
-        switch (knockAt(places.socket)) {
+        switch (knockAt(places.socket, told)) {
             case Knock::Answered:
                 SDL_Log(kForwardedNotice);
                 return InstanceRole::Forwarded;
-            case Knock::Unanswered:
+            case Knock::Silent:
                 SDL_Log(kUnansweredNotice);
-                return InstanceRole::Forwarded;
+                return InstanceRole::Unanswered;
+            case Knock::Quit:
+                SDL_Log(kQuitWaitingNotice);
+                return InstanceRole::QuitWaiting;
+            case Knock::Gone:  // its lock is free by now, or in a moment: take its place
             case Knock::Unreachable:
                 break;
         }
-        SDL_Delay(kReachPauseMs);
+        if (waitFor(-1, 0, SDL_GetTicks64() + kReachPauseMs) == Wait::Quit) {
+            SDL_Log(kQuitWaitingNotice);
+            return InstanceRole::QuitWaiting;
+        }
     }
-    SDL_Log(kUnreachableNotice, places.lock);
-    return InstanceRole::Unguarded;
+    SDL_Log(kUnreachableNotice);
+    return InstanceRole::Unanswered;
 }
 
 void bringGameForward(long long pid) {

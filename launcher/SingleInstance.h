@@ -3,18 +3,25 @@
 // connects there, the first brings its window forward and answers, and the
 // later one ends without a window of its own (and without starting a game).
 // A crash leaves the socket file behind but releases the lock, so the next
-// launcher takes over. One game at a time, too: a start that finds the game
-// running brings that game forward instead (bringGameForward).
+// launcher takes over. Only the user's own lock, socket and peers count: what
+// another user made or runs there is never taken for the user's launcher.
+// One game at a time, too: a start that finds the game running brings that
+// game forward instead (bringGameForward).
 #pragma once
 
 enum class InstanceRole {
-    First,       // this launcher holds the lock and answers later ones
-    Unguarded,   // no lock could be taken or reached: runs as if alone (the reason is logged)
-    Forwarded,   // another launcher has been asked to come forward; end with status 0
+    First,        // this launcher holds the lock (and answers later ones where it could listen)
+    Unguarded,    // no lock of the user's could be taken: runs as if alone (the reason is logged)
+    Forwarded,    // another launcher answered: its window came forward; end with status 0
+    Unanswered,   // another launcher holds the lock but did not answer, or cannot be reached: end with 1
+    QuitWaiting,  // a quit request came while waiting for the other's answer: end as a quit does
 };
 
-// Once per run, after the display is open and before the window is built.
-// The answering runs in the toolkit's wait, in any loop it runs.
+// Once per run, after the display is open and the event loop installed, and
+// before the window is built. A later launcher waits for the first's answer
+// at most as long as the first watches a game's start, and a quit request
+// ends the wait at once. The answering runs in the toolkit's wait, in any
+// loop it runs.
 InstanceRole claimSingleInstance();
 
 // A game that runs already (its record says so) is brought forward instead

@@ -133,6 +133,7 @@ int runWithLoop(Fl_Double_Window* window, bool afterUncleanEnd) {
         const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
         if (!windowComesBack(outcome)) return launcherExitStatus();
     }
+    if (quit_requested()) return launcherExitStatus();  // taken while the window was being built
     window->show();
     if (afterUncleanEnd) forgetUncleanEnd();
     runWindowLoop();
@@ -196,9 +197,9 @@ LastGame findLastGame() {
     return last;
 }
 
-int runLauncher(bool showSwitch) {
-    readToolkitOptions();  // before any widget asks the toolkit for one
-    if (claimSingleInstance() == InstanceRole::Forwarded) return EXIT_SUCCESS;  // its window came forward
+// The one launcher of this user: the running game comes forward, or the window
+// or the direct launch runs.
+int runAsFirst(bool showSwitch) {
     const LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
         bringGameForward(last.pid);
@@ -208,7 +209,26 @@ int runLauncher(bool showSwitch) {
     if (!window) return EXIT_SUCCESS;
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
-    const int status = runWithLoop(window, last.start == LastGameStart::AfterUncleanEnd);
+    return runWithLoop(window, last.start == LastGameStart::AfterUncleanEnd);
+}
+
+int runLauncher(bool showSwitch) {
+    readToolkitOptions();  // before any widget asks the toolkit for one
+    installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher
+    int status = EXIT_SUCCESS;
+    switch (claimSingleInstance()) {
+        case InstanceRole::First:
+        case InstanceRole::Unguarded:
+            status = runAsFirst(showSwitch);
+            break;
+        case InstanceRole::Forwarded:  // its window came forward
+        case InstanceRole::QuitWaiting:
+            status = launcherExitStatus();
+            break;
+        case InstanceRole::Unanswered:  // nothing was seen to come forward
+            status = EXIT_FAILURE;
+            break;
+    }
     removeEventLoop();
     return status;
 }

@@ -4,8 +4,14 @@
 # end at once with a failure or a crash, or keep running. A failure brings the
 # error box and then the window again (also where the window was switched
 # off), every time; closing it then ends the launcher with 0 and stores
-# nothing. A game that keeps running outlives the launcher, which ends with 0. SIGTERM or SIGINT to the launcher's process
-# group during the watch ends the launcher at once with 0; the game runs on.
+# nothing. A game that keeps running outlives the launcher, which ends with 0.
+# SIGTERM or SIGINT to the launcher's process group during the watch ends the
+# launcher at once with 0; the game runs on.
+# Whatever descriptors and signal dispositions the launcher was started with,
+# the game gets only its input, output and error and every signal at its
+# default, none blocked, and every descriptor the launcher made itself is
+# closed on exec; a launcher started with SIGCHLD ignored still sees a game
+# that fails.
 source "$(dirname "$0")/lib.sh"
 
 ARGS="-no_launcher -windowed -30fps"  # what the stored settings below call for
@@ -172,4 +178,47 @@ window=$(e2e_wait_window "$E2E_TITLE")
 e2e_wait_exit
 e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
 expect_runs "[$name]" 1
+
+# The launcher's descriptors beyond those it was started with (the standard
+# three, INHERITED, and what this shell hands on, as the test runner's log)
+# that a program it starts would get.
+kept_on_exec() {  # PID INHERITED...
+    local pid=$1 fd flags
+    shift
+    for fd in $(ls "/proc/$pid/fd"); do
+        case " 0 1 2 $* " in *" $fd "*) continue ;; esac
+        [ "$(readlink "/proc/$$/fd/$fd" 2>/dev/null)" = "$(readlink "/proc/$pid/fd/$fd")" ] && continue
+        flags=$(awk '/^flags:/ {print $2}' "/proc/$pid/fdinfo/$fd" 2>/dev/null) || continue
+        [ -n "$flags" ] && (((8#$flags & 8#2000000) == 0)) && printf '%s ' "$fd=$(readlink "/proc/$pid/fd/$fd")"
+    done
+    return 0
+}
+
+# The real stand-in records what it inherited; the launcher is started
+# holding extra descriptors (a pipe, a socket pair, a file) with signals
+# ignored and blocked, as a desktop or a shell may leave them.
+LEFT_IGNORED=HUP,INT,QUIT,PIPE,CHLD
+LEFT_BLOCKED=USR1,USR2,ALRM
+# name | RunLauncher
+inherit_cases=(
+    "what the game inherits (window)|1"
+    "what the game inherits (direct)|0"
+)
+for row in "${inherit_cases[@]}"; do
+    IFS='|' read -r name run_launcher <<<"$row"
+    e2e_case "$name" FPS:2 Resolution:0 LaunchFlags:7 "RunLauncher:$run_launcher"
+    e2e_start_launcher_via "$E2E_PROC_HELPER" exec -d -i "$LEFT_IGNORED" -b "$LEFT_BLOCKED" --
+    if [ "$run_launcher" = 1 ]; then
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_expect_eq "[$name] the launcher's descriptors kept on exec" "" "$(kept_on_exec "$E2E_LAUNCHER_PID" 7 9 10 11 251)"
+        e2e_act "$window" launch
+    fi
+    e2e_wait_exit
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    e2e_expect_game "$ARGS"
+    inherited=$ORVEX_STANDIN_LOG.process
+    e2e_expect_eq "[$name] the game's descriptors" "descriptors: 0 1 2" "$(sed -n 1p "$inherited" 2>/dev/null)"
+    e2e_expect_eq "[$name] signals the game found ignored" "ignored signals: " "$(sed -n 2p "$inherited" 2>/dev/null)"
+    e2e_expect_eq "[$name] signals the game found blocked" "blocked signals: " "$(sed -n 3p "$inherited" 2>/dev/null)"
+done
 e2e_finish

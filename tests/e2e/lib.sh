@@ -11,10 +11,18 @@ E2E_TITLE="Orvex Launcher"
 E2E_ERROR_TITLE="Orvex Launcher - Error"
 E2E_SKIP=77
 E2E_X_HELPER=${ORVEX_E2E_X_HELPER:-e2e_x_helper}  # built beside the tests
+E2E_PROC_HELPER=${ORVEX_E2E_PROC_HELPER:-e2e_proc_helper}
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvex-e2e.XXXXXX")
 _e2e_pids=()
+_e2e_exit_steps=()
 _e2e_failures=0
+
+# Runs COMMAND when the test ends, after its processes are gone (to remove
+# what it made outside its folder).
+e2e_at_exit() {  # COMMAND...
+    _e2e_exit_steps+=("$(printf '%q ' "$@")")
+}
 
 # Whether PID is still one of this test's processes. A process that ended
 # and was reaped leaves its number free for any other process on the
@@ -31,13 +39,14 @@ _e2e_ours() {  # PID
 # then remove their locks), and SIGKILL if it is still there five seconds
 # later.
 _e2e_cleanup() {
-    local pid tries=50
+    local pid step tries=50
     for pid in "${_e2e_pids[@]}"; do _e2e_ours "$pid" && kill "$pid" 2>/dev/null || true; done
     for pid in "${_e2e_pids[@]}"; do
         while _e2e_ours "$pid" && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
         _e2e_ours "$pid" && kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    for step in "${_e2e_exit_steps[@]}"; do eval "$step" || true; done
     if [ "${ORVEX_E2E_KEEP:-}" ]; then echo "kept $E2E_TMP"; else rm -rf "$E2E_TMP"; fi
 }
 trap _e2e_cleanup EXIT
@@ -238,9 +247,21 @@ e2e_offered_sizes() {
 # from an unrelated working directory, with ARGs on its command line. Sets
 # E2E_LAUNCHER_PID and _LOG.
 e2e_start_launcher() {  # [BUNDLE [ARG...]]
+    e2e_start_launcher_via -- "$@"
+}
+
+# The same, started through COMMAND (which ends by running the launcher, as
+# env or exec do), as a desktop or a shell that set something up first.
+e2e_start_launcher_via() {  # COMMAND... -- [BUNDLE [ARG...]]
+    local via=()
+    while [ "$1" != -- ]; do
+        via+=("$1")
+        shift
+    done
+    shift
     local bundle=${1:-$E2E_BUNDLE}
     E2E_LAUNCHER_LOG=$E2E_TMP/launcher-$RANDOM.log
-    (cd "$E2E_TMP" && exec "$bundle/Contents/MacOS/launcher" "${@:2}") >"$E2E_LAUNCHER_LOG" 2>&1 &
+    (cd "$E2E_TMP" && exec "${via[@]}" "$bundle/Contents/MacOS/launcher" "${@:2}") >"$E2E_LAUNCHER_LOG" 2>&1 &
     E2E_LAUNCHER_PID=$!
     _e2e_pids+=("$E2E_LAUNCHER_PID")
 }

@@ -3,7 +3,11 @@
 # no game, ends with status 0 and brings the open window forward (raised on a
 # bare server; shown again and made active under a window manager). A
 # launcher that crashed, or a game still running after Launch, does not stop
-# the next launcher from opening its window.
+# the next launcher from opening its window. A first launcher that does not
+# answer (stopped, or watching the game's first seconds) is never said to
+# have come forward: a later one waits out the watch, then says so and ends
+# with status 1, and SIGTERM ends it at once; none opens a window or starts a
+# game beside the first. Whatever ends a launcher, its socket goes with it.
 source "$(dirname "$0")/lib.sh"
 
 covers=()
@@ -49,6 +53,25 @@ second_launcher() {  # WHAT
 
 visible_launcher_windows() { xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null | wc -l; }
 
+UNANSWERED="Another Orvex Launcher is open but did not answer; this one ends"
+UNREACHABLE="Another Orvex Launcher is open but cannot be reached; this one ends"
+KNOCKING="Another Orvex Launcher is open; asking it to come forward"
+
+# Runs a later launcher that must give up on the first: it ends within
+# SECONDS with status 1 and LINE in its output, having claimed nothing.
+refused_launcher() {  # WHAT SECONDS LINE
+    e2e_start_launcher
+    e2e_wait_exit "$2"
+    e2e_expect_eq "[$1] exit status" 1 "$E2E_STATUS"
+    grep -qF "$3" "$E2E_LAUNCHER_LOG" || e2e_fail "[$1] expected \"$3\": $(tr '\n' '|' <"$E2E_LAUNCHER_LOG")"
+    ! grep -qF "brought forward" "$E2E_LAUNCHER_LOG" || e2e_fail "[$1] claimed the first came forward"
+}
+
+socket_file() { echo "$(dirname "$PREFS")/launcher.socket"; }
+lock_free() { flock -n "$(dirname "$PREFS")/launcher.lock" true; }
+
+game_runs() { wc -l <"$ORVEX_STANDIN_LOG" 2>/dev/null | awk '{print $1 / 2}'; }
+
 # ---- a bare X server: raised over another window, nothing else shown ----
 e2e_start_xvfb 1920x1080
 e2e_new_user bare
@@ -92,24 +115,123 @@ e2e_wait_exit
 
 # ---- a game still running after Launch holds nothing of the launcher's ----
 e2e_new_user running_game
-bundle=$E2E_TMP/running_game/Orvex.app
-mkdir -p "$(dirname "$bundle")"
-cp -a "$E2E_BUNDLE" "$bundle"
-game_pid_file=$E2E_TMP/running_game/game.pid
-printf '#!/bin/sh\necho $$ >"%s"\nprintf "%%s\\n" "$*" "$(pwd -P)" >"$ORVEX_STANDIN_LOG"\nexec sleep 60\n' \
-    "$game_pid_file" >"$bundle/Contents/MacOS/Orvex"
-first_launcher "$bundle"
+e2e_stage_standin running_game "exec sleep 60"
+first_launcher "$STANDIN_BUNDLE"
 e2e_key "$FIRST_WINDOW" Return
 e2e_wait_exit
 e2e_wait_game
-game_pid=$(cat "$game_pid_file")
+game_pid=$(cat "$ORVEX_STANDIN_LOG.pid")
 _e2e_pids+=("$game_pid")
 kill -0 "$game_pid" 2>/dev/null || e2e_fail "[running game] the game is not running"
-e2e_start_launcher "$bundle"
+e2e_start_launcher "$STANDIN_BUNDLE"
 window=$(e2e_wait_window "$E2E_TITLE")
 grep -F "Another " "$E2E_LAUNCHER_LOG" && e2e_fail "[running game] the launcher found the lock held by the game"
 e2e_key "$window" Escape
 e2e_wait_exit
+
+# ---- a stopped first launcher: every later one gives up, and says so ----
+e2e_new_user stopped
+first_launcher
+kill -STOP "$FIRST_PID"
+e2e_watch_windows
+# More than the first's listen queue holds: knocks given up must not block later ones.
+for ((i = 1; i <= 7; i++)); do refused_launcher "stopped, start $i" 8 "$UNANSWERED"; done
+for signal in TERM INT; do
+    e2e_start_launcher
+    e2e_wait_until 10 grep -qF "$KNOCKING" "$E2E_LAUNCHER_LOG" || e2e_die "[stopped] the later launcher did not knock"
+    kill -s "$signal" "$E2E_LAUNCHER_PID"
+    e2e_wait_exit 2  # well inside the answer's wait
+    e2e_expect_eq "[stopped, SIG$signal while waiting] exit status" 0 "$E2E_STATUS"
+    grep -qF "Quit requested while waiting" "$E2E_LAUNCHER_LOG" ||
+        e2e_fail "[stopped, SIG$signal while waiting] not ended by the signal: $(tr '\n' '|' <"$E2E_LAUNCHER_LOG")"
+done
+e2e_expect_eq "[stopped] windows mapped by later launchers" 0 "$(e2e_windows_mapped)"
+e2e_expect_no_game
+kill -CONT "$FIRST_PID"
+second_launcher "stopped, then resumed"
+e2e_key "$FIRST_WINDOW" Escape
+e2e_wait_exit
+e2e_expect_eq "[stopped, then resumed] first launcher's exit status" 0 "$E2E_STATUS"
+
+# ---- the first watching the game's first seconds: no second game ----
+# name | the game after its start | what the later launcher does
+watch_cases=(
+    "the game fails during the watch|sleep 1; exit 3|forwarded"
+    "the game runs on|exec sleep 60|opens"
+)
+for row in "${watch_cases[@]}"; do
+    IFS='|' read -r name body later <<<"$row"
+    e2e_log "case: $name"
+    e2e_new_user "watch-${later}"
+    e2e_stage_standin "watch-${later}" "$body"
+    first_launcher "$STANDIN_BUNDLE"
+    e2e_act "$FIRST_WINDOW" launch
+    e2e_wait_until 10 test -s "$ORVEX_STANDIN_LOG.pid" || e2e_die "[$name] the game did not start"
+    _e2e_pids+=("$(cat "$ORVEX_STANDIN_LOG.pid")")
+    # After Launch stored the first's: a later launcher that took over now
+    # would start a game of its own at once, or open a window.
+    [ "$later" = forwarded ] && e2e_store_prefs RunLauncher:0
+    e2e_start_launcher "$STANDIN_BUNDLE"
+    if [ "$later" = forwarded ]; then
+        e2e_wait_exit 10
+        e2e_expect_eq "[$name] later launcher's exit status" 0 "$E2E_STATUS"
+        grep -qF "it has been brought forward" "$E2E_LAUNCHER_LOG" ||
+            e2e_fail "[$name] the later launcher did not reach the first: $(tr '\n' '|' <"$E2E_LAUNCHER_LOG")"
+        E2E_LAUNCHER_PID=$FIRST_PID E2E_LAUNCHER_LOG=$FIRST_LOG
+        e2e_key "$(e2e_wait_window "$E2E_ERROR_TITLE")" Escape
+        "$E2E_X_HELPER" close "$(e2e_wait_window "$E2E_TITLE")"
+        e2e_wait_exit
+    else
+        window=$(e2e_wait_window "$E2E_TITLE")
+        ! grep -qF "brought forward" "$E2E_LAUNCHER_LOG" || e2e_fail "[$name] claimed the first came forward"
+        e2e_key "$window" Escape
+        e2e_wait_exit
+        E2E_LAUNCHER_PID=$FIRST_PID
+        e2e_wait_exit
+        e2e_expect_eq "[$name] first launcher's exit status" 0 "$E2E_STATUS"
+    fi
+    e2e_expect_eq "[$name] games started" 1 "$(game_runs)"
+done
+
+# ---- a directory where the socket goes: one window all the same ----
+e2e_new_user socket_directory
+mkdir -p "$(socket_file)"
+first_launcher
+e2e_watch_windows
+refused_launcher "directory for a socket" 8 "$UNREACHABLE"
+e2e_expect_eq "[directory for a socket] windows mapped by the later launcher" 0 "$(e2e_windows_mapped)"
+E2E_LAUNCHER_PID=$FIRST_PID E2E_LAUNCHER_LOG=$FIRST_LOG
+e2e_key "$FIRST_WINDOW" Escape
+e2e_wait_exit
+e2e_expect_eq "[directory for a socket] first launcher's exit status" 0 "$E2E_STATUS"
+lock_free || e2e_fail "[directory for a socket] the lock is still held"
+
+# ---- whatever ends the launcher, its socket goes, SDL started or not ----
+# name | SDL's video driver (- for the usual one) | signal
+ending_cases=(
+    "SIGTERM|-|TERM"
+    "SIGINT|-|INT"
+    "SIGTERM after SDL failed to start|orvex-none|TERM"
+    "SIGINT after SDL failed to start|orvex-none|INT"
+)
+n=0
+for row in "${ending_cases[@]}"; do
+    IFS='|' read -r name driver signal <<<"$row"
+    n=$((n + 1))
+    e2e_new_user "ending$n"
+    if [ "$driver" = - ]; then
+        e2e_start_launcher
+    else
+        e2e_start_launcher_via env SDL_VIDEODRIVER="$driver" --
+    fi
+    e2e_wait_window "$E2E_TITLE" >/dev/null
+    [ -S "$(socket_file)" ] || e2e_fail "[$name] no socket while the window is open"
+    kill -s "$signal" "$E2E_LAUNCHER_PID"
+    e2e_wait_exit 10
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    [ ! -e "$(socket_file)" ] || e2e_fail "[$name] the socket was left behind"
+    lock_free || e2e_fail "[$name] the lock is still held"
+done
 
 # ---- a window manager: shown again when minimised, and made active ----
 e2e_start_xvfb 1920x1080

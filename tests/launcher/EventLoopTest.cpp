@@ -1,6 +1,6 @@
 // The launcher's loop: its wake path (every SIGINT and SIGTERM, not only the
 // first, leaves a byte in the pipe and still becomes SDL's quit request; a
-// signal that SDL does not handle keeps its action; a child's end wakes it
+// signal the launcher was started ignoring stays ignored; a child's end wakes it
 // too; one per process however often it is installed), its event filter
 // (SDL's quit request closes the window, every other event goes on to the
 // layer), and the waiting loop of the open window (a quit signal ends it
