@@ -106,6 +106,11 @@ endfunction()
 
 orvex_bundle_library(SDL2::SDL2)
 orvex_bundle_library(SDL2_ttf::SDL2_ttf)  # the demo's text
+if(APPLE)
+  # macOS has no gettext of its own: the bundle carries GNU libintl, the
+  # library that reads the same catalogs on Linux as part of the C library.
+  orvex_bundle_library(Intl::Intl)
+endif()
 
 # The licence texts of what the bundle carries. Debian installs each package's
 # in its documentation folder; elsewhere name the files with these variables.
@@ -118,6 +123,12 @@ orvex_bundle_file(${ORVEX_LICENSE_SDL2} Resources/licenses/SDL2.txt)
 orvex_bundle_file(${ORVEX_LICENSE_SDL2_TTF} Resources/licenses/SDL2_ttf.txt)
 orvex_bundle_file(${ORVEX_LICENSE_FLTK} Resources/licenses/FLTK.txt)
 orvex_bundle_file(${ORVEX_LICENSE_LGPL2} Resources/licenses/LGPL-2.txt)
+if(APPLE)
+  # Homebrew's gettext keeps the licence texts at the top of its folder.
+  get_filename_component(_intl_prefix "${Intl_INCLUDE_DIR}" DIRECTORY)
+  orvex_file_setting(ORVEX_LICENSE_LIBINTL ${_intl_prefix}/COPYING "GNU libintl's licence text")
+  orvex_bundle_file(${ORVEX_LICENSE_LIBINTL} Resources/licenses/libintl.txt)
+endif()
 
 # Puts an executable into Contents/MacOS and has it load SDL2 from Frameworks.
 function(orvex_bundle_executable target)

@@ -14,6 +14,11 @@ list(GET _fltk_libs 0 _fltk_archive)
 if(NOT _fltk_archive MATCHES "libfltk\\.a$")
   message(FATAL_ERROR "fltk-config --ldstaticflags names no static libfltk.a: ${_fltk_libs}")
 endif()
+# Without Xft, FLTK 1.3 draws with the X server's core fonts, which have no
+# letters beyond Latin ones: the launcher's Japanese needs fontconfig's fonts.
+if(NOT APPLE AND NOT "-lXft" IN_LIST _fltk_libs)
+  message(FATAL_ERROR "this FLTK is built without Xft (fltk-config --ldstaticflags: ${_fltk_libs})")
+endif()
 # "-framework Cocoa" must reach the linker as one item.
 string(REPLACE "-framework;" "-framework " _fltk_libs "${_fltk_libs}")
 add_library(FLTK::fltk INTERFACE IMPORTED)
@@ -30,4 +35,7 @@ else()
   find_path(FLTK_INCLUDE_DIR FL/Fl.H REQUIRED)
   target_include_directories(FLTK::fltk INTERFACE ${FLTK_INCLUDE_DIR})
   find_package(X11 REQUIRED)
+  find_package(Fontconfig REQUIRED)  # fonts with the letters of the player's language
 endif()
+# gettext: part of the C library on Linux (glibc), GNU libintl on macOS.
+find_package(Intl REQUIRED)

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "Language.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -17,36 +19,41 @@
 namespace {
 
 constexpr char kShowLauncherSwitch[] = "-show_launcher";
+constexpr char kLanguageSwitch[] = "-language";
 constexpr char kHelpSwitch[] = "-h";
 constexpr char kLongHelpSwitch[] = "--help";
 constexpr char kVersionSwitch[] = "--version";
 
 constexpr char kIgnoredNotice[] = "Ignoring the argument [%s]";
-constexpr char kVersionFormat[] = "Orvex Launcher %s\n";
+constexpr char kUnknownLanguageNotice[] = "The launcher has no catalog for the language [%s]; it speaks English";
+constexpr char kVersionFormat[] = N_("Orvex Launcher %s");
 
-constexpr char kUsage[] =
-    "Usage: launcher [-show_launcher] [-h | --help] [--version]\n"
-    "\n"
+// Paragraph by paragraph, as translators take them.
+constexpr char kUsageLine[] = N_("Usage: launcher [-show_launcher] [-language CODE] [-h | --help] [--version]");
+constexpr char kUsageSummary[] = N_(
     "Shows the start-up options of Orvex and starts the game with them, or starts\n"
-    "the game at once when Show Launcher on Startup is off.\n"
-    "\n"
+    "the game at once when Show Launcher on Startup is off.");
+constexpr char kUsageSwitches[] = N_(
+    // TRANSLATORS: the switches stay as they are; the descriptions keep to one column.
     "  -show_launcher  show the window for this run even when it is switched off;\n"
     "                  Show Launcher on Startup is ticked, so Launch stores it on\n"
+    "  -language CODE  the launcher's language for this run: en, de, fr, es, pt_BR\n"
+    "                  or ja (else the one chosen in the window, else the system's)\n"
     "  -h, --help      print this help and exit\n"
-    "  --version       print the launcher's version and exit\n"
-    "\n"
+    "  --version       print the launcher's version and exit");
+constexpr char kUsageNotes[] = N_(
     "Other arguments are ignored. Holding Shift while the launcher starts, or\n"
-    "-show_launcher, brings the window back.\n"
-    "\n"
-    "The settings live in\n";
+    "-show_launcher, brings the window back.");
+constexpr char kSettingsPlaceIntro[] = N_("The settings live in");
 
 // SDL's preference directory for "Orvex" and "launcher" on each system.
 #if defined(__APPLE__)
 constexpr char kSettingsPlace[] = "  ~/Library/Application Support/Orvex/launcher/launcher.prefs\n";
+constexpr char kSettingsPlaceNote[] = "";
 #else
-constexpr char kSettingsPlace[] =
-    "  $XDG_DATA_HOME/Orvex/launcher/launcher.prefs\n"
-    "  (~/.local/share/Orvex/launcher/launcher.prefs when XDG_DATA_HOME is unset)\n";
+constexpr char kSettingsPlace[] = "  $XDG_DATA_HOME/Orvex/launcher/launcher.prefs\n";
+constexpr char kSettingsPlaceNote[] =
+    N_("(~/.local/share/Orvex/launcher/launcher.prefs when XDG_DATA_HOME is unset)");
 #endif
 
 bool is(const char* argument, const char* name) {
@@ -81,6 +88,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                 commandLine.action = help ? StartAction::PrintHelp : StartAction::PrintVersion;
         } else if (is(argument, kShowLauncherSwitch)) {
             commandLine.showLauncher = true;
+        } else if (is(argument, kLanguageSwitch) && i + 1 < argc) {
+            commandLine.language = argv[++i];  // the last one given holds
         } else {
             commandLine.ignored.push_back(argument);
         }
@@ -90,18 +99,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 void printStartInformation(StartAction action, std::FILE* out) {
     if (action == StartAction::PrintHelp) {
-        std::fputs(kUsage, out);
-        std::fputs(kSettingsPlace, out);
+        for (const char* paragraph : {kUsageLine, kUsageSummary, kUsageSwitches, kUsageNotes})
+            std::fprintf(out, "%s\n\n", _(paragraph));
+        std::fprintf(out, "%s\n%s", _(kSettingsPlaceIntro), kSettingsPlace);
+        if (*kSettingsPlaceNote) std::fprintf(out, "  %s\n", _(kSettingsPlaceNote));
     }
-    if (action == StartAction::PrintVersion) std::fprintf(out, kVersionFormat, ORVEX_VERSION);
+    if (action == StartAction::PrintVersion) {
+        std::fprintf(out, _(kVersionFormat), ORVEX_VERSION);
+        std::fputc('\n', out);
+    }
     std::fflush(out);
 }
 
 void logIgnoredArguments(const CommandLine& commandLine) {
     for (const char* argument : commandLine.ignored) SDL_Log(kIgnoredNotice, argument);
+    if (commandLine.language && !catalogFor(commandLine.language)) SDL_Log(kUnknownLanguageNotice, commandLine.language);
 }
 
 namespace {
+
+constexpr char kErrorBoxTitle[] = N_("Orvex Launcher - Error");
 
 // The looks of the toolkit's own alert, which the box stood in for.
 constexpr int kBoxMargin = 10;
@@ -133,7 +150,8 @@ Fl_Window* shownOwner() {
 // shown; this one is built here so it can be placed before it appears.
 class ErrorBox : public Fl_Double_Window {
 public:
-    explicit ErrorBox(const char* text) : Fl_Double_Window(0, 0, kErrorBoxTitle) {
+    explicit ErrorBox(const char* text) : Fl_Double_Window(0, 0) {
+        copy_label(_(kErrorBoxTitle));
         const std::string label = withoutSymbols(text);
         fl_font(kTextFont, kTextSize);
         int textWidth = 0, textHeight = 0;
@@ -155,7 +173,7 @@ public:
         message->labelsize(kTextSize);
         message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
         auto* close = new Fl_Return_Button(w() - kBoxMargin - kButtonWidth, h() - kBoxMargin - kButtonHeight,
-                                           kButtonWidth, kButtonHeight, fl_close);
+                                           kButtonWidth, kButtonHeight, _("Close"));
         close->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
         end();
         set_modal();

@@ -15,20 +15,23 @@ enum class StartAction { Run, PrintHelp, PrintVersion };
 struct CommandLine {
     StartAction action = StartAction::Run;
     bool showLauncher = false;         // the window for this run, as a held Shift gives it
+    const char* language = nullptr;    // -language CODE: the launcher's language for this run
     std::vector<const char*> ignored;  // arguments that are not ours (macOS adds some), in order
 };
 
 // argv[0] is the program. The first of -h, --help and --version decides the
-// action; -show_launcher may come anywhere; every other argument is ignored.
+// action; -show_launcher and -language CODE may come anywhere (the last
+// -language holds; one without a code after it is ignored); every other
+// argument is ignored.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The usage or the version line, for PrintHelp and PrintVersion.
 void printStartInformation(StartAction action, std::FILE* out);
 
-// One log line per ignored argument, naming it.
+// One log line per ignored argument, naming it, and one for a -language the
+// launcher has no catalog for.
 void logIgnoredArguments(const CommandLine& commandLine);
 
-constexpr char kErrorBoxTitle[] = "Orvex Launcher - Error";
 // Room for any of the messages with a path or two in it.
 constexpr std::size_t kErrorBoxTextBytes = 1024;
 

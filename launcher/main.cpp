@@ -1,5 +1,6 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
+#include "Language.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "Startup.h"
@@ -8,6 +9,10 @@
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
+    // The switch or the system's: the stored choice is read once SDL knows
+    // where the store lies.
+    useLanguage(chooseLanguage(commandLine.language ? commandLine.language : "", "", systemLanguages()),
+                catalogFolder());
     if (commandLine.action != StartAction::Run) {
         printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
         return EXIT_SUCCESS;

@@ -19,6 +19,7 @@ run_packages=(
   libxft-dev libfontconfig-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libxext-dev
   libsdl2-ttf-dev fonts-dejavu-core  # the demo's text and the font shipped with it
+  gettext  # the launcher's catalogs: msgfmt compiles them, xgettext extracts the template
   # the run command: xdpyinfo finds the display; without one, a private
   # Xvfb, its window found with xdotool and photographed with ImageMagick
   x11-utils xvfb xdotool imagemagick
@@ -30,6 +31,11 @@ test_packages=(
   libxtst-dev  # keys held on the X server, for the launcher's Shift test
   openbox      # a window manager: an open launcher brought forward, the demo's full screen
   tesseract-ocr tesseract-ocr-eng  # reading the demo's screen
+  # the launcher in each of its languages: read back from the screen, drawn
+  # with fonts that have Japanese, and the C library's own messages in
+  # other languages (which the launcher's log lines must not take on)
+  tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-spa tesseract-ocr-por tesseract-ocr-jpn
+  fonts-noto-cjk fonts-ipafont-gothic locales
   libpng-dev          # reading the icons back
   python3             # parsing Info.plist (plistlib)
   desktop-file-utils  # checking the installed desktop entry

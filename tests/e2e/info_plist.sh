@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The staged bundle's Info.plist as macOS reads it: parsed by a real property
 # list reader (Python's plistlib), with every key a modern bundle declares,
-# the version set once in the project, and the executable and the icon file
-# it names present in the bundle.
+# the version set once in the project, and the executable, the icon file and
+# the catalogs of the languages it names present in the bundle.
 source "$(dirname "$0")/lib.sh"
 
 command -v python3 >/dev/null || e2e_die "python3 is missing (scripts/install-deps.sh test installs it)"
@@ -28,6 +28,8 @@ expected=(
     "CFBundleShortVersionString|$ORVEX_VERSION"
     "CFBundleVersion|$ORVEX_VERSION"
     "LSMinimumSystemVersion|${ORVEX_MACOS_MINIMUM:?ORVEX_MACOS_MINIMUM must give the oldest macOS}"
+    "CFBundleDevelopmentRegion|en"
+    "CFBundleLocalizations|['en', 'de', 'fr', 'es', 'pt-BR', 'ja']"
     "NSHighResolutionCapable|True"
 )
 for row in "${expected[@]}"; do
@@ -42,5 +44,12 @@ done
 [ -x "$E2E_BUNDLE/Contents/MacOS/$(value_of CFBundleExecutable)" ] || e2e_fail "no executable MacOS/$(value_of CFBundleExecutable)"
 icon=$E2E_BUNDLE/Contents/Resources/$(value_of CFBundleIconFile)
 [ "$(head -c 4 "$icon" 2>/dev/null)" = icns ] || e2e_fail "Resources/$(value_of CFBundleIconFile) is not an icns file"
+
+# Each language the bundle declares besides English, the source, has its catalog.
+for code in $(value_of CFBundleLocalizations | tr -d "[],'"); do
+    [ "$code" = en ] && continue
+    catalog=$E2E_BUNDLE/Contents/Resources/locale/${code/-/_}/LC_MESSAGES/orvex-launcher.mo
+    [ -s "$catalog" ] || e2e_fail "the bundle declares [$code] and has no catalog $catalog"
+done
 
 e2e_finish

@@ -28,7 +28,13 @@ expected=(
     "f Orvex.app/Contents/Resources/licenses/LGPL-2.txt"
     "f Orvex.app/Contents/Resources/licenses/SDL2.txt"
     "f Orvex.app/Contents/Resources/licenses/SDL2_ttf.txt"
+    "d Orvex.app/Contents/Resources/locale/"
 )
+# One compiled catalog per language besides English.
+for code in de es fr ja pt_BR; do
+    expected+=("d Orvex.app/Contents/Resources/locale/$code/" "d Orvex.app/Contents/Resources/locale/$code/LC_MESSAGES/"
+        "f Orvex.app/Contents/Resources/locale/$code/LC_MESSAGES/orvex-launcher.mo")
+done
 
 # What `cmake --install` adds on Linux for the desktop's menus.
 installed_only=(

@@ -2,7 +2,8 @@
 # The archive as a player uses it: unpacked into a fresh folder away from the
 # build tree, its executables load SDL2 from the unpacked Frameworks, no FLTK
 # and nothing from an absolute folder; its launcher shows the window and
-# Launch starts the unpacked game.
+# Launch starts the unpacked game; it speaks German from the catalogs beside
+# it.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib-package.sh"
 
@@ -21,6 +22,10 @@ for name in launcher Orvex; do
     e2e_expect_eq "SDL2 that MacOS/$name loads" "$(realpath "$app/Contents/Frameworks/libSDL2-2.0.so.0")" \
         "$(realpath -q "$resolved" || echo "$resolved")"
 done
+
+usage=$(cd / && LANGUAGE=de LC_ALL=C.UTF-8 "$app/Contents/MacOS/launcher" --help | head -n 1)
+e2e_expect_eq "the unpacked launcher's usage in German" \
+    "Aufruf: launcher [-show_launcher] [-language CODE] [-h | --help] [--version]" "$usage"
 
 e2e_start_xvfb 1024x768
 e2e_new_user player

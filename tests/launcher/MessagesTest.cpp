@@ -24,6 +24,7 @@ TEST(CommandLine, SwitchesTable) {
         StartAction action;
         bool showLauncher;
         std::vector<std::string> ignored;
+        std::string language = "(none)";
     };
     const Row rows[] = {
         {"nothing", {}, StartAction::Run, false, {}},
@@ -52,6 +53,15 @@ TEST(CommandLine, SwitchesTable) {
         {"version wins over a later help", {"--version", "-h"}, StartAction::PrintVersion, false, {}},
         {"help after other arguments", {"-show_launcher", "x", "-h"}, StartAction::PrintHelp, true, {"x"}},
         {"the switch twice", {"-show_launcher", "-show_launcher"}, StartAction::Run, true, {}},
+        {"-language CODE", {"-language", "ja"}, StartAction::Run, false, {}, "ja"},
+        {"-language among the others", {"-show_launcher", "-language", "pt_BR", "x"}, StartAction::Run, true, {"x"},
+         "pt_BR"},
+        {"the last -language holds", {"-language", "de", "-language", "fr"}, StartAction::Run, false, {}, "fr"},
+        {"-language takes the next word, whatever it is", {"-language", "-h"}, StartAction::Run, false, {}, "-h"},
+        {"-language without a code", {"-show_launcher", "-language"}, StartAction::Run, true, {"-language"}},
+        {"-language with help", {"-language", "de", "--help"}, StartAction::PrintHelp, false, {}, "de"},
+        {"near misses of -language", {"--language", "de", "-language=de"}, StartAction::Run, false,
+         {"--language", "de", "-language=de"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -63,6 +73,7 @@ TEST(CommandLine, SwitchesTable) {
         EXPECT_EQ(parsed.action, row.action);
         EXPECT_EQ(parsed.showLauncher, row.showLauncher);
         EXPECT_EQ(texts(parsed.ignored), row.ignored);
+        EXPECT_EQ(parsed.language ? parsed.language : "(none)", row.language);
     }
 }
 
@@ -75,6 +86,21 @@ TEST(CommandLine, EachIgnoredArgumentIsLoggedOnceByName) {
 
     EXPECT_EQ(log.lines(), (std::vector<orvextest::LogLine>{orvextest::info("Ignoring the argument [-psn_0_12345]"),
                                                              orvextest::info("Ignoring the argument [--fullscreen]")}));
+}
+
+TEST(CommandLine, ALanguageTheLauncherLacksIsLoggedAndOneItHasIsNot) {
+    // code | log line
+    const std::pair<const char*, const char*> rows[] = {
+        {"xx", "The launcher has no catalog for the language [xx]; it speaks English"},
+        {"pt_PT", nullptr},
+        {"en_US", nullptr},
+    };
+    for (const auto& [code, line] : rows) {
+        const char* argv[] = {"launcher", "-language", code};
+        LogCapture log;
+        logIgnoredArguments(parseCommandLine(3, argv));
+        EXPECT_EQ(log.texts(), line ? std::vector<std::string>{line} : std::vector<std::string>{}) << code;
+    }
 }
 
 }  // namespace
