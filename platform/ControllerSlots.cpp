@@ -108,6 +108,16 @@ void reportMapping(int slot) {
     }
 }
 
+// Bytes 2 and 3 of a GUID hold a check value of the joystick's name (zero
+// before SDL 2.26). SDL 2.26 does not match a mapping whose GUID carries a
+// non-zero one to the joystick it was made for; without it, the mapping takes,
+// as the GUIDs of SDL's own mapping database are written.
+SDL_JoystickGUID withoutNameCheck(SDL_JoystickGUID guid) {
+    guid.data[2] = 0;
+    guid.data[3] = 0;
+    return guid;
+}
+
 // SDL knows the joystick as a game controller once it has a mapping for it.
 bool addDefaultMapping(int deviceIndex) {
     SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
@@ -115,8 +125,9 @@ bool addDefaultMapping(int deviceIndex) {
     if (!joystick) return false;
 
     const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(deviceIndex);
     char guidText[kGuidTextBytes] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guidText, sizeof guidText);
+    SDL_JoystickGetGUIDString(guid, guidText, sizeof guidText);
     const int buttons = SDL_JoystickNumButtons(joystick);
     const int axes = SDL_JoystickNumAxes(joystick);
     const int hats = SDL_JoystickNumHats(joystick);
@@ -125,8 +136,10 @@ bool addDefaultMapping(int deviceIndex) {
             hats, balls);
     SDL_JoystickClose(joystick);
 
+    char mappingGuidText[kGuidTextBytes] = {};
+    SDL_JoystickGetGUIDString(withoutNameCheck(guid), mappingGuidText, sizeof mappingGuidText);
     char mapping[kControllerMappingBytes];
-    BuildControllerMapping(guidText, name, mapping);
+    BuildControllerMapping(mappingGuidText, name, mapping);
     return SDL_GameControllerAddMapping(mapping) >= 0 && SDL_IsGameController(deviceIndex);
 }
 

@@ -22,8 +22,7 @@ constexpr char kMappingDefault[] =
     "a:b0,b:b1,y:b3,x:b2,start:b8,guide:b10,back:b9,leftstick:b6,rightstick:b7,leftshoulder:b4,"
     "rightshoulder:b5,dpup:b11,dpleft:b13,dpdown:b12,dpright:b14,leftx:a0,lefty:a1,rightx:a3,righty:a4,"
     "lefttrigger:a2,righttrigger:a5,";
-// The checksum of this name is zero, so SDL lets the joystick take a mapping
-// made for its GUID; "Virtual Joystick" (the default name) never does.
+// A joystick of unknown type under this name takes the default mapping.
 constexpr char kMappablePadName[] = "Test Pad AFOx";
 
 const LogLine kNoHaptic = info("Haptic for joystick not detected.");
@@ -146,34 +145,54 @@ TEST_F(ControllerSlotsTest, KnownControllerTakesTheSlotOfItsDeviceIndex) {
     for (int slot = 1; slot < vrel::kMaxControllers; ++slot) expectFree(slot);
 }
 
-// SDL accepts the mapping for the GUID and still refuses the joystick.
-TEST_F(ControllerSlotsTest, UnknownJoystickThatRefusesTheMappingIsNotOpened) {
+// The mapping is cut before its first binding, and SDL refuses it.
+TEST_F(ControllerSlotsTest, UnknownJoystickWhoseMappingSDLRefusesIsNotOpened) {
     const Slots before = Slots::now();
-    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, nullptr);
+    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, orvextest::refusedJoystickName());
 
     EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [0]"), kSearching,
-                                                  joystickReport("Virtual Joystick", guidTextOf(0)), kNotAController}));
+                                                  joystickReport(orvextest::refusedJoystickName(), guidTextOf(0)),
+                                                  kNotAController}));
     EXPECT_TRUE(Slots::now() == before);
     EXPECT_TRUE(fakehaptic::calls().empty()) << "no haptic probe without a controller";
 }
 
+// The GUID carries a check value of the name, which the mapping must leave
+// out for SDL to take it; only some names have a zero one.
 TEST_F(ControllerSlotsTest, UnknownJoystickGetsTheDefaultMappingAndOpensInItsSlot) {
     plugInController("Pad 0");
     plugInController("Pad 1");
-    log_.clear();
+    struct Row {
+        const char* name;  // null: SDL's own, "Virtual Joystick"
+        const char* mappedName;
+    };
+    const Row rows[] = {
+        {kMappablePadName, kMappablePadName},  // check value zero
+        {"Probe Stick", "Probe Stick"},
+        {nullptr, "Virtual Joystick"},
+        {"AB", "AB"},
+        {"Stick, Arcade", "Stick  Arcade"},
+        {"Manette \xc3\x89lan", "Manette \xc3\x89lan"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mappedName);
+        log_.clear();
 
-    const int deviceIndex = plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName);
+        ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, row.name), 2);
 
-    ASSERT_EQ(deviceIndex, 2);
-    // SDL hands the mapping back with its platform field added.
-    const std::string guid = guidTextOf(2);
-    ASSERT_NE(vrel::g_sdlControllers[2], nullptr);
-    EXPECT_EQ(vrel::g_sdlJoystickIDs[2], SDL_JoystickGetDeviceInstanceID(2));
-    EXPECT_EQ(log_.lines(),
-              (std::vector<LogLine>{info("Device Plugged In [2]"), kSearching, joystickReport(kMappablePadName, guid),
-                                    kCreated, kNoHaptic,
-                                    info("Game Controller Setup: mapping[" + guid + "," + kMappablePadName + "," +
-                                         kMappingDefault + "platform:" + SDL_GetPlatform() + "]")}));
+        // SDL hands the mapping back under the joystick's own GUID, with its
+        // platform field added.
+        const std::string guid = guidTextOf(2);
+        ASSERT_NE(vrel::g_sdlControllers[2], nullptr);
+        EXPECT_EQ(vrel::g_sdlJoystickIDs[2], SDL_JoystickGetDeviceInstanceID(2));
+        const std::string name = SDL_JoystickNameForIndex(2);
+        EXPECT_EQ(log_.lines(),
+                  (std::vector<LogLine>{info("Device Plugged In [2]"), kSearching, joystickReport(name, guid), kCreated,
+                                        kNoHaptic,
+                                        info("Game Controller Setup: mapping[" + guid + "," + row.mappedName + "," +
+                                             kMappingDefault + "platform:" + SDL_GetPlatform() + "]")}));
+        unplug(2);
+    }
 }
 
 TEST_F(ControllerSlotsTest, DeviceThatCannotBeOpenedLeavesTheTablesAlone) {

@@ -36,7 +36,7 @@ constexpr Sint16 kStickHeld = 20000;
 const orvextest::VirtualPad kPadOf[] = {
     {"Explorer Pad"},
     {"Explorer Rumble Pad"},
-    {"Virtual Joystick", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
+    {orvextest::refusedJoystickName(), SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
     {"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN},
 };
 constexpr char kPadSteps[] = "arjm";
