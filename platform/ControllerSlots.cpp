@@ -2,6 +2,7 @@
 // index its joystick had when it was opened (or, when another controller
 // holds that slot, the first free one), with its haptic device when that can
 // rumble the way the game does.
+#include "ButtonSync.h"
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
 #include "SlotHaptics.h"
@@ -203,6 +204,7 @@ bool EnumController(int deviceIndex) {
     if (controller) {
         g_sdlControllers[slot] = controller;
         g_sdlJoystickIDs[slot] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        SeedButtons(slot);
         SDL_Log("Input created joystick device");
     } else {
         SDL_Log("Input failed to create joystick device");
@@ -241,6 +243,7 @@ void SDLControllerInit() {
 // The capability word keeps its value.
 void SDLControllerShutdown() {
     g_waitingForSlot.clear();
+    StopFollowingRemaps();
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (!g_sdlControllers[slot]) continue;
         SDL_Log("Input unacquiring and releasing joystick\n");
