@@ -4,6 +4,7 @@
 // rumble the way the game does.
 #include "ButtonSync.h"
 #include "ControllerMapping.h"
+#include "HotPlug.h"
 #include "SDLBoilerplate.h"
 #include "SlotHaptics.h"
 
@@ -29,6 +30,26 @@ constexpr size_t kGuidTextBytes = 33;  // 32 hexadecimal digits and the terminat
 // Instance ids of the joysticks refused for want of a slot, oldest first:
 // each is opened when a slot frees, unless it was unplugged first.
 std::vector<SDL_JoystickID> g_waitingForSlot;
+
+// Instance ids of the connected joysticks the layer has heard of: their
+// plug-in event reached the pump, or the layer looked at them. On removing
+// a joystick SDL 2.26 rewrites or drops pending plug-in events by the
+// removed one's place among the open joysticks, not by its device index, so
+// a joystick plugged in between two removals may never be announced.
+std::vector<SDL_JoystickID> g_heardOf;
+bool g_removalSinceLastLook = false;
+
+bool contains(const std::vector<SDL_JoystickID>& ids, SDL_JoystickID id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void hearOf(SDL_JoystickID instanceId) {
+    if (instanceId >= 0 && !contains(g_heardOf, instanceId)) g_heardOf.push_back(instanceId);
+}
+
+void forget(std::vector<SDL_JoystickID>& ids, SDL_JoystickID instanceId) {
+    ids.erase(std::remove(ids.begin(), ids.end(), instanceId), ids.end());
+}
 
 bool isSlot(int slot) {
     return slot >= 0 && slot < kMaxControllers;
@@ -88,14 +109,8 @@ int deviceIndexOf(SDL_JoystickID instanceId) {
 
 void waitForSlot(int deviceIndex) {
     const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (instanceId < 0 || slotHolding(instanceId) >= 0) return;
-    if (std::find(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId) != g_waitingForSlot.end()) return;
+    if (instanceId < 0 || slotHolding(instanceId) >= 0 || contains(g_waitingForSlot, instanceId)) return;
     g_waitingForSlot.push_back(instanceId);
-}
-
-void stopWaiting(SDL_JoystickID instanceId) {
-    g_waitingForSlot.erase(std::remove(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId),
-                           g_waitingForSlot.end());
 }
 
 void reportMapping(int slot) {
@@ -164,6 +179,7 @@ void probeHaptics(int slot, SDL_GameController* controller) {
 
 // Oldest first, while a slot is free; one refused again waits again.
 void openWaitingControllers() {
+    if (g_waitingForSlot.empty()) return;
     std::vector<SDL_JoystickID> waiting;
     waiting.swap(g_waitingForSlot);
     for (const SDL_JoystickID instanceId : waiting) {
@@ -178,10 +194,44 @@ void openWaitingControllers() {
     }
 }
 
+// A joystick that went away may have taken a pending plug-in with it.
+void noteRemoval(SDL_JoystickID instanceId) {
+    forget(g_heardOf, instanceId);
+    g_removalSinceLastLook = true;
+}
+
+// By the usual rules, as if their plug-in had come; what the layer has heard
+// of shrinks to the joysticks still connected.
+void plugInUnheardOfJoysticks() {
+    std::vector<SDL_JoystickID> connected;
+    for (int deviceIndex = 0; deviceIndex < SDL_NumJoysticks(); ++deviceIndex) {
+        const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        if (instanceId < 0) continue;
+        connected.push_back(instanceId);
+        if (!contains(g_heardOf, instanceId)) OnControllerPlugIn(deviceIndex);
+    }
+    g_heardOf.swap(connected);
+}
+
 }  // namespace
+
+void OnJoystickDeviceEventTaken(const SDL_Event& event) {
+    if (event.type == SDL_JOYDEVICEADDED) {
+        hearOf(SDL_JoystickGetDeviceInstanceID(event.jdevice.which));  // a device index
+    } else if (event.type == SDL_JOYDEVICEREMOVED) {
+        noteRemoval(event.jdevice.which);  // an instance id
+    }
+}
+
+void OnPumpDone() {
+    if (!g_removalSinceLastLook) return;
+    g_removalSinceLastLook = false;
+    plugInUnheardOfJoysticks();
+}
 
 bool EnumController(int deviceIndex) {
     if (deviceIndex < 0) return false;
+    hearOf(SDL_JoystickGetDeviceInstanceID(deviceIndex));
     // SDL rewrites the device index of a pending plug-in event when a device
     // goes away, and may make it name a joystick a slot already holds: a
     // repeated plug-in reopens nothing.
@@ -213,26 +263,27 @@ bool EnumController(int deviceIndex) {
     return controller != nullptr;
 }
 
+// An index that names no joystick (a stale event) has nothing to open.
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
+    const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instanceId < 0) return;
     if (!isSlot(deviceIndex)) {
         waitForSlot(deviceIndex);
         return;
     }
     EnumController(deviceIndex);
-    reportMapping(slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)));
+    reportMapping(slotHolding(instanceId));
 }
 
 void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
-    stopWaiting(instanceId);
-    bool freed = false;
+    noteRemoval(instanceId);
+    forget(g_waitingForSlot, instanceId);
     for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (!g_sdlControllers[slot] || g_sdlJoystickIDs[slot] != instanceId) continue;
-        releaseSlot(slot);
-        freed = true;
+        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) releaseSlot(slot);
     }
-    if (freed) openWaitingControllers();
+    openWaitingControllers();
 }
 
 void SDLControllerInit() {
@@ -243,6 +294,8 @@ void SDLControllerInit() {
 // The capability word keeps its value.
 void SDLControllerShutdown() {
     g_waitingForSlot.clear();
+    g_heardOf.clear();
+    g_removalSinceLastLook = false;
     StopFollowingRemaps();
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (!g_sdlControllers[slot]) continue;

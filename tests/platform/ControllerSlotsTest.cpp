@@ -30,6 +30,7 @@ const LogLine kCreated = info("Input created joystick device");
 const LogLine kSearching = info("Found a joystick without a game controller mapping, attempting to create one...");
 const LogLine kNotAController =
     info("Input failed to create joystick device because it is not a known Game Controller");
+const LogLine kTooMany = info("Input has too many connected joysticks.");
 
 int attach(SDL_JoystickType type, const char* name) {
     return orvextest::attachVirtualController({name, type, 6, 15, 1});
@@ -214,7 +215,7 @@ TEST_F(ControllerSlotsTest, FifthDeviceGetsNoSlot) {
 
     log_.clear();
     EXPECT_FALSE(vrel::EnumController(4));
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Input has too many connected joysticks.")}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{kTooMany}));
     EXPECT_TRUE(Slots::now() == fourInPlace);
 }
 
@@ -228,7 +229,7 @@ TEST_F(ControllerSlotsTest, FifthUnknownDeviceKeepsItsMappingButGetsNoSlot) {
     EXPECT_FALSE(vrel::EnumController(4));
 
     EXPECT_EQ(log_.lines(), (std::vector<LogLine>{kSearching, joystickReport(kMappablePadName, guidTextOf(4)),
-                                                  info("Input has too many connected joysticks.")}));
+                                                  kTooMany}));
     EXPECT_TRUE(SDL_IsGameController(4));
 }
 
@@ -335,7 +336,7 @@ TEST_F(ControllerSlotsTest, EnumControllerTakesTheFirstFreeSlotOrRefuses) {
     }
     EXPECT_EQ(vrel::g_sdlControllers[1], a);
     EXPECT_EQ(vrel::g_sdlControllers[2], b);
-    EXPECT_EQ(log_.count("Input has too many connected joysticks."), 1);
+    EXPECT_EQ(log_.count(kTooMany.text), 1);
 }
 
 // Only controllers refused for want of a slot are opened later, oldest
@@ -368,8 +369,35 @@ TEST_F(ControllerSlotsTest, ControllerRefusedForWantOfASlotIsOpenedWhenOneFrees)
     for (SDL_JoystickID id : vrel::g_sdlJoystickIDs) EXPECT_NE(id, g);
 }
 
-TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {
-    for (int deviceIndex : {4, 9}) {
+// A and B in use; before the next pump B goes, C comes and A goes. SDL drops
+// C's plug-in event, so the layer looks for C itself after the removals.
+TEST_F(ControllerSlotsTest, ControllerWhosePlugInSDLDroppedIsOpenedAfterTheUnplug) {
+    plugInController("Pad A");
+    plugInController("Pad B");
+    const SDL_JoystickID a = vrel::g_sdlJoystickIDs[0];
+    const SDL_JoystickID b = vrel::g_sdlJoystickIDs[1];
+    ASSERT_EQ(SDL_JoystickDetachVirtual(1), 0);
+    ASSERT_EQ(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad C"), 1);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    SDL_Event pending[4];
+    ASSERT_EQ(SDL_PeepEvents(pending, 4, SDL_PEEKEVENT, SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED), 0)
+        << "SDL kept C's plug-in event this time";
+    log_.clear();
+
+    vrel::SDLPumpEvents(nullptr);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad C");
+    for (int slot = 1; slot < vrel::kMaxControllers; ++slot) expectFree(slot);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Unplugged [" + std::to_string(b) + "]"),
+                                                  info("Device Unplugged [" + std::to_string(a) + "]"),
+                                                  info("Device Plugged In [0]"), kCreated, kNoHaptic,
+                                                  mappingReport(0)}));
+}
+
+// A stale plug-in event, whose device index names no joystick, opens nothing.
+TEST_F(ControllerSlotsTest, PlugInNamingNoJoystickOnlyLogs) {
+    for (int deviceIndex : {2, 4, 9}) {
         SCOPED_TRACE(deviceIndex);
         log_.clear();
         vrel::OnControllerPlugIn(deviceIndex);
