@@ -1,7 +1,7 @@
 // Up to four game controllers, each in the slot numbered like the SDL device
 // index its joystick had when it was opened (or, when another controller
-// holds that slot, the first free one), with its haptic device when that can
-// rumble the way the game does.
+// holds that slot or the index is beyond the slots, the first free one), with
+// its haptic device when that can rumble the way the game does.
 #include "ButtonSync.h"
 #include "ControllerMapping.h"
 #include "HotPlug.h"
@@ -263,15 +263,12 @@ bool EnumController(int deviceIndex) {
     return controller != nullptr;
 }
 
+// A device index beyond the slots takes the first free one, or waits for one.
 // An index that names no joystick (a stale event) has nothing to open.
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
     const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (instanceId < 0) return;
-    if (!isSlot(deviceIndex)) {
-        waitForSlot(deviceIndex);
-        return;
-    }
     EnumController(deviceIndex);
     reportMapping(slotHolding(instanceId));
 }

@@ -211,7 +211,7 @@ TEST_F(ControllerSlotsTest, FifthDeviceGetsNoSlot) {
     const Slots fourInPlace = Slots::now();
 
     ASSERT_EQ(plugInController(), 4);
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]")}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kTooMany}));
 
     log_.clear();
     EXPECT_FALSE(vrel::EnumController(4));
@@ -222,15 +222,15 @@ TEST_F(ControllerSlotsTest, FifthDeviceGetsNoSlot) {
 // The mapping is made before the slot is chosen, and stays with SDL.
 TEST_F(ControllerSlotsTest, FifthUnknownDeviceKeepsItsMappingButGetsNoSlot) {
     for (int i = 0; i < vrel::kMaxControllers; ++i) plugInController();
-    ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName), 4);
-    ASSERT_FALSE(SDL_IsGameController(4));
+    const Slots fourInPlace = Slots::now();
     log_.clear();
 
-    EXPECT_FALSE(vrel::EnumController(4));
+    ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName), 4);
 
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{kSearching, joystickReport(kMappablePadName, guidTextOf(4)),
-                                                  kTooMany}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kSearching,
+                                                  joystickReport(kMappablePadName, guidTextOf(4)), kTooMany}));
     EXPECT_TRUE(SDL_IsGameController(4));
+    EXPECT_TRUE(Slots::now() == fourInPlace);
 }
 
 TEST_F(ControllerSlotsTest, PlugInAtAnOccupiedSlotReportsItsHolder) {
@@ -367,6 +367,24 @@ TEST_F(ControllerSlotsTest, ControllerRefusedForWantOfASlotIsOpenedWhenOneFrees)
     unplug(0);  // A frees slot 0; nothing waits, and G was never refused
     expectFree(0);
     for (SDL_JoystickID id : vrel::g_sdlJoystickIDs) EXPECT_NE(id, g);
+}
+
+// A refused joystick at device 0 and four controllers behind it: the last,
+// at device 4, takes the free slot 0 at once.
+TEST_F(ControllerSlotsTest, ControllerBeyondTheSlotsTakesAFreeSlotAtOnce) {
+    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, orvextest::refusedJoystickName());
+    for (const char* name : {"Pad 1", "Pad 2", "Pad 3"}) plugInController(name);
+    log_.clear();
+
+    ASSERT_EQ(plugInController("Pad 4"), 4);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[0], SDL_JoystickGetDeviceInstanceID(4));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kCreated, kNoHaptic, mappingReport(0)}));
+    const Slots full = Slots::now();
+    unplug(0);  // the refused joystick
+    EXPECT_TRUE(Slots::now() == full);
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad 4");
 }
 
 // A and B in use; before the next pump B goes, C comes and A goes. SDL drops
