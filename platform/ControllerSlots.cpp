@@ -20,6 +20,7 @@ SDL_Haptic* g_sdlHaptics[kMaxControllers] = {};
 int g_sdlHapticEffectIDs[kMaxControllers] = {-1, -1, -1, -1};
 Uint32 g_sdlHapticSupport = 0;
 Uint32 g_sdlSlotHapticSupport[kMaxControllers] = {};
+bool g_sdlSlotEffectRunning[kMaxControllers] = {};
 ControllerState g_sdlControllersState[kMaxControllers] = {};
 
 namespace {
@@ -77,6 +78,7 @@ void releaseHaptic(int slot) {
     g_sdlHaptics[slot] = nullptr;
     g_sdlHapticEffectIDs[slot] = -1;
     g_sdlSlotHapticSupport[slot] = 0;
+    g_sdlSlotEffectRunning[slot] = false;
 }
 
 void releaseSlot(int slot) {
