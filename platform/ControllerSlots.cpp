@@ -314,14 +314,13 @@ bool SDLControllerIsConnected(int slot) {
     return isSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
 }
 
-// Only -1 (all controllers) has an effect. Switching on leaves the
-// background-events hint as it is.
+// Only -1 (all controllers) has an effect. Controller events follow the
+// switch while the game is in the background too, as start-up set them.
 void SDLControllerEnable(bool enabled, int slot) {
     if (slot != -1) return;
     g_sdlControllerEnabled = enabled;
-    if (enabled) return;
-    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "0");
-    clearAllControllerStates();
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", enabled ? "1" : "0");
+    if (!enabled) clearAllControllerStates();
 }
 
 }  // namespace vrel

@@ -602,7 +602,7 @@ TEST_F(ControllerSlotsTest, EnableActsOnAllControllersOnly) {
     };
     const Step steps[] = {
         {false, 0, true, "1", false},  {false, 3, true, "1", false}, {false, -2, true, "1", false},
-        {false, -1, false, "0", true}, {true, 2, false, "0", false}, {true, -1, true, "0", false},
+        {false, -1, false, "0", true}, {true, 2, false, "0", false}, {true, -1, true, "1", false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "enable " << step.enabled << ", slot " << step.slot);

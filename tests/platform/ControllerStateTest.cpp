@@ -194,6 +194,23 @@ TEST_F(ControllerStateTest, WithTheSwitchOffAnUpdateDrainsTheQueueAndKeepsTheRec
     EXPECT_EQ(vrel::SDLControllerGetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), -5000) << "axes are polled again";
 }
 
+// With background events off, SDL drops controller input while no window of
+// the program has the keyboard focus, as under the dummy video driver.
+TEST_F(ControllerStateTest, SwitchingControllersBackOnLetsBackgroundInputThrough) {
+    SDL_Joystick* joystick = plugIn();
+    ASSERT_NE(joystick, nullptr);
+    vrel::SDLCreateWindow(64, 64, "unfocused", 0);
+    ASSERT_NE(vrel::g_sdlWindow, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
+
+    vrel::SDLControllerEnable(false, -1);
+    vrel::SDLControllerEnable(true, -1);
+    pressThenPump(joystick, SDL_CONTROLLER_BUTTON_A, kPressed);
+    vrel::SDLControllerUpdate();
+
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), 1);
+}
+
 // Events of joysticks that hold no slot, and buttons that the record has no
 // entry for, change nothing: not the slot's record, not its neighbours.
 TEST_F(ControllerStateTest, EventsWithoutAPlaceInTheTableAreDropped) {
