@@ -37,6 +37,11 @@ bool isMissing(const void* argument, const char* function, const char* name) {
 // would name another folder.
 void SDLCreateDirectory(const char* parent, const char* name) {
     if (isMissing(parent, __func__, "parent") || isMissing(name, __func__, "name")) return;
+    // The join would begin at the root of the file system.
+    if (parent[0] == '\0') {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: parent is empty, nothing made: [/%s]", __func__, name);
+        return;
+    }
     char path[kPathBytes] = {};
     const int length = SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
     if (length < 0 || static_cast<size_t>(length) >= sizeof path) {

@@ -70,6 +70,10 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
             if (field != kUntouchedField) return false;
         return true;
     };
+    // Named after this test's folder, so that a folder the call made at the
+    // root shows, and is nobody else's.
+    const std::string atRoot = "/" + fs::path(root_).filename().string();
+    const std::string emptyParentLine = "SDLCreateDirectory: parent is empty, nothing made: [" + atRoot + "]";
     const Row rows[] = {
         {"SDLFileExists(null)", [] { return !vrel::SDLFileExists(nullptr); }, "SDLFileExists: path is null"},
         {"SDLDeleteFile(null)", [] { return !vrel::SDLDeleteFile(nullptr); }, "SDLDeleteFile: path is null"},
@@ -103,6 +107,14 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
              return folderEmpty();
          },
          "SDLCreateDirectory: name is null"},
+        {"SDLCreateDirectory(\"\", name)",
+         [&] {
+             vrel::SDLCreateDirectory("", atRoot.c_str() + 1);
+             const bool made = fs::exists(atRoot);
+             if (made) fs::remove(atRoot);
+             return !made && folderEmpty();
+         },
+         emptyParentLine.c_str()},
         {"SDLSetWindowRect, width past INT_MAX",
          [] {
              vrel::SDLSetWindowRect(vrel::RECT{-10, 0, INT32_MAX, 100});
