@@ -133,6 +133,24 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
              return windowUntouched();
          },
          "SDLSetWindowRect: the size of [2147483647, 0, -2147483648, 100] overflows, refused"},
+        {"SDLSetWindowRect, right and bottom before left and top",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{500, 500, 400, 400});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [500, 500, 400, 400] is empty, refused"},
+        {"SDLSetWindowRect, no width",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{40, 50, 40, 150});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [40, 50, 40, 150] is empty, refused"},
+        {"SDLSetWindowRect, no height",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{40, 50, 140, 50});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [40, 50, 140, 50] is empty, refused"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);
