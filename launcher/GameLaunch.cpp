@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 #include "GameRecord.h"
+#include "Language.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 
@@ -18,8 +19,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace {
 
@@ -440,7 +439,7 @@ int spawnDetached(char* const argv[], pid_t& started) {
     if (setup.reason() != 0) return setup.reason();
     // Where exec fails after the fork, glibc and macOS report it here; older
     // systems let the child end with status 127 instead.
-    return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, environ);
+    return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, playerEnvironment());
 }
 
 bool start_game(const PlayerChoices& choices, pid_t& game) {
