@@ -4,6 +4,7 @@
 // rumble the way the game does.
 #include "ControllerMapping.h"
 #include "SDLBoilerplate.h"
+#include "Slots.h"
 #include "SlotHaptics.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ constexpr size_t kGuidTextBytes = 33;  // 32 hexadecimal digits and the terminat
 // Instance ids of the joysticks refused for want of a slot, oldest first:
 // each is opened when a slot frees, unless it was unplugged first.
 std::vector<SDL_JoystickID> g_waitingForSlot;
-
-bool isSlot(int slot) {
-    return slot >= 0 && slot < kMaxControllers;
-}
 
 // The slot that holds the joystick with this instance id, or -1.
 int slotHolding(SDL_JoystickID instanceId) {
@@ -75,7 +72,7 @@ int firstFreeSlot() {
 // a controller whose removal is not handled yet; otherwise the first free
 // slot, so an attached controller is never overwritten. -1 when none is free.
 int chooseSlot(int deviceIndex) {
-    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+    if (IsSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
     return firstFreeSlot();
 }
 
@@ -98,7 +95,7 @@ void stopWaiting(SDL_JoystickID instanceId) {
 }
 
 void reportMapping(int slot) {
-    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    if (!IsSlot(slot) || !g_sdlControllers[slot]) return;
     char* mapping = SDL_GameControllerMapping(g_sdlControllers[slot]);
     if (mapping) {
         SDL_Log("Game Controller Setup: mapping[%s]", mapping);
@@ -200,7 +197,7 @@ bool EnumController(int deviceIndex) {
 
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
-    if (!isSlot(deviceIndex)) {
+    if (!IsSlot(deviceIndex)) {
         waitForSlot(deviceIndex);
         return;
     }
@@ -243,7 +240,7 @@ bool SDLControllerIsConnected(int slot) {
             if (SDLControllerIsConnected(i)) return true;
         return false;
     }
-    return isSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
+    return IsSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
 }
 
 // Only -1 (all controllers) has an effect. Switching on leaves the

@@ -2,6 +2,7 @@
 // axis values polled from SDL at each update, read per slot or merged.
 #include "InputQueue.h"
 #include "SDLBoilerplate.h"
+#include "Slots.h"
 
 namespace vrel {
 
@@ -11,10 +12,6 @@ constexpr Sint32 kAxisLimit = 32767;  // symmetric, so -32768 never comes back
 
 bool isButtonEvent(const SDL_Event& event) {
     return event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP;
-}
-
-bool isSlot(int slot) {
-    return slot >= 0 && slot < kMaxControllers;
 }
 
 // The record of the first slot that holds the joystick with this instance id.
@@ -84,7 +81,7 @@ bool OnControllerButtonEvent(const SDL_Event& event) {
 
 Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot) {
     if (button < 0 || button >= kControllerButtons) return 0;
-    if (isSlot(slot)) return g_sdlControllersState[slot].buttons[button];
+    if (IsSlot(slot)) return g_sdlControllersState[slot].buttons[button];
     if (slot != -1) return 0;
     Uint8 pressed = 0;
     for (const ControllerState& record : g_sdlControllersState) pressed |= record.buttons[button];
@@ -94,7 +91,7 @@ Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot) {
 Sint16 SDLControllerGetAxis(SDL_GameControllerAxis axis, int slot) {
     if (axis < 0 || axis >= kControllerAxes) return 0;
     Sint32 value = 0;
-    if (isSlot(slot)) {
+    if (IsSlot(slot)) {
         value = g_sdlControllersState[slot].axes[axis];
     } else if (slot == -1) {
         for (const ControllerState& record : g_sdlControllersState) value += record.axes[axis];

@@ -1,6 +1,7 @@
 #include "LauncherTestSupport.h"
 
 #include "EventLoop.h"
+#include "Startup.h"
 
 #include "SDLBoilerplate.h"
 
@@ -101,7 +102,15 @@ DisplayModesOverride::~DisplayModesOverride() {
 void WindowTest::SetUp() {
     savedResolution_ = snapshot(menu_resolution);
     savedFps_ = snapshot(menu_fps);
-    ASSERT_NE(build_ui(), nullptr);
+    ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
+    installEventLoop(PadTargets{myWindow, launch_button});
+}
+
+void WindowTest::rebuildWindow(const std::vector<SDL_DisplayMode>& modes) {
+    delete myWindow;
+    build_ui(choices_, launchFromWindow);
+    addDisplayModeItems(modes);
+    finalize_ui();
     installEventLoop(PadTargets{myWindow, launch_button});
 }
 
