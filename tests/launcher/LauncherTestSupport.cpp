@@ -91,14 +91,6 @@ PrefPathOverride::~PrefPathOverride() {
     vrel::g_prefPath = previous_;
 }
 
-DisplayModesOverride::DisplayModesOverride(std::vector<SDL_DisplayMode> modes) : previous_(vrel::g_displayModes) {
-    vrel::g_displayModes = std::move(modes);
-}
-
-DisplayModesOverride::~DisplayModesOverride() {
-    vrel::g_displayModes = previous_;
-}
-
 void WindowTest::SetUp() {
     savedResolution_ = snapshot(menu_resolution);
     savedFps_ = snapshot(menu_fps);

@@ -52,19 +52,6 @@ private:
     char* previous_;
 };
 
-// Hands the layer's display-mode list the given modes for one scope, as
-// SDLInit would have found them.
-class DisplayModesOverride {
-public:
-    explicit DisplayModesOverride(std::vector<SDL_DisplayMode> modes);
-    ~DisplayModesOverride();
-    DisplayModesOverride(const DisplayModesOverride&) = delete;
-    DisplayModesOverride& operator=(const DisplayModesOverride&) = delete;
-
-private:
-    std::vector<SDL_DisplayMode> previous_;
-};
-
 // build_ui for each test over its own choices (the defaults), Launch going to
 // the start-up flow's launchFromWindow, with the launcher's loop installed for
 // it as start-up does; the window is destroyed, the loop removed and the
