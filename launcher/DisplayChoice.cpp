@@ -1,10 +1,11 @@
 #include "DisplayChoice.h"
 
+#include "Language.h"
 #include "SDLBoilerplate.h"
 
 namespace {
 
-constexpr char kUnnamedFormat[] = "Display %d";
+constexpr char kUnnamedFormat[] = N_("Display %d");
 constexpr char kNumberedFormat[] = "%s (%d)";
 constexpr char kVideoRestartError[] = "SDL's video did not start again: %s";
 constexpr std::size_t kItemTextBytes = kDisplayNameBytes + 16;
@@ -24,7 +25,7 @@ std::vector<std::string> displayItemTexts(const std::vector<std::string>& names)
         const std::string& name = names[i];
         SDL_memset(text, 0, sizeof text);
         if (name.empty())
-            SDL_snprintf(text, sizeof text, kUnnamedFormat, static_cast<int>(i));
+            SDL_snprintf(text, sizeof text, _(kUnnamedFormat), static_cast<int>(i));
         else if (countOf(names, name, names.size()) > 1)
             SDL_snprintf(text, sizeof text, kNumberedFormat, name.c_str(), countOf(names, name, i) + 1);
         else

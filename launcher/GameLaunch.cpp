@@ -56,15 +56,15 @@ struct StartedWith {
 constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
 constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
 constexpr char kNotInBaseMessage[] =
-    "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
+    N_("Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s");
 constexpr char kNotExecutableMessage[] =
-    "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+    N_("Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s");
 constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%s]: %s";
 constexpr char kRefusedMessage[] =
-    "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
-constexpr char kUnknownPath[] = "(unknown)";
-constexpr char kMissingInterpreter[] = "its interpreter [%s] is missing";
-constexpr char kMissingHelper[] = "a program it needs to start (such as its loader) is missing";
+    N_("Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s");
+constexpr char kUnknownPath[] = N_("(unknown)");
+constexpr char kMissingInterpreter[] = N_("its interpreter [%s] is missing");
+constexpr char kMissingHelper[] = N_("a program it needs to start (such as its loader) is missing");
 constexpr char kScriptMark[] = "#!";
 constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 
@@ -88,8 +88,8 @@ struct LaunchPlace {
     LaunchPlace& operator=(const LaunchPlace&) = delete;
 };
 
-const char* orUnknown(const char* path) {
-    return path ? path : kUnknownPath;
+const char* orUnknown(const char* path, Reader reader = Reader::Log) {
+    return path ? path : textFor(reader, kUnknownPath);
 }
 
 // The game as the user would look for it: no "MacOS/../MacOS" from the
@@ -106,10 +106,10 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     if (block == LaunchBlock::NotInBaseDirectory) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
                      orUnknown(place.baseDirectory));
-        showErrorBox(kNotInBaseMessage, orUnknown(place.baseDirectory));
+        showErrorBox(_(kNotInBaseMessage), orUnknown(place.baseDirectory, Reader::Player));
     } else {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
-        showErrorBox(kNotExecutableMessage, gameFullPath);
+        showErrorBox(_(kNotExecutableMessage), gameFullPath);
     }
 }
 
@@ -133,10 +133,13 @@ std::string firstBytes(const char* path) {
 void reportRefusal(const LaunchPlace& place, int reason) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
+    const bool programThere = access(kGamePath, F_OK) == 0;
+    const std::string head = firstBytes(kGamePath);
     char reasonText[kRefusalBytes];
-    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), reasonText);
+    describeRefusal(reason, programThere, head, reasonText, Reader::Log);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
-    showErrorBox(kRefusedMessage, gameFullPath, reasonText);
+    describeRefusal(reason, programThere, head, reasonText, Reader::Player);
+    showErrorBox(_(kRefusedMessage), gameFullPath, reasonText);
 }
 
 // ---- The spawn.
@@ -248,9 +251,9 @@ private:
 constexpr Uint64 kWatchStepWithoutPipeMs = 50;
 
 constexpr char kFailedLog[] = "Orvex ended right after its start, %s";
-constexpr char kFailedMessage[] =
+constexpr char kFailedMessage[] = N_(
     "Orvex stopped right after it started: it ended %s.\n\n"
-    "An option may not work on this machine. You can change the options and launch again.";
+    "An option may not work on this machine. You can change the options and launch again.");
 
 // Only the record of that very game: another's is left to the next start.
 void forgetFailedGame(pid_t game) {
@@ -261,9 +264,10 @@ void forgetFailedGame(pid_t game) {
 
 void reportFailure(int waitStatus) {
     char end[kGameEndBytes];
-    describeGameEnd(waitStatus, end);
+    describeGameEnd(waitStatus, end, Reader::Log);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kFailedLog, end);
-    showErrorBox(kFailedMessage, end);
+    describeGameEnd(waitStatus, end, Reader::Player);
+    showErrorBox(_(kFailedMessage), end);
 }
 
 // The game's state as the system reports it now, without waiting.
@@ -310,10 +314,10 @@ const NamedSignal kSignals[] = {
     {SIGSYS, "SIGSYS"},   {SIGTRAP, "SIGTRAP"}, {SIGURG, "SIGURG"},   {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
 };
 
-constexpr char kExitFormat[] = "with status %d";
-constexpr char kNamedSignalFormat[] = "by signal %s (%s)";
-constexpr char kNumberedSignalFormat[] = "by signal %d (%s)";
-constexpr char kUnknownEnd[] = "in a way the system did not name";
+constexpr char kExitFormat[] = N_("with status %d");
+constexpr char kNamedSignalFormat[] = N_("by signal %s (%s)");
+constexpr char kNumberedSignalFormat[] = N_("by signal %d (%s)");
+constexpr char kUnknownEnd[] = N_("in a way the system did not name");
 
 bool endedWell(int waitStatus) {
     return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
@@ -380,14 +384,17 @@ std::string describeGameOptions(const char* words) {
     const StartedWith with = readGameWords(splitWords(words));
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
-    else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    else SDL_strlcpy(size, _("Auto resolution"), sizeof size);
     char fps[kOptionWordBytes] = {};
-    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
-    else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
-    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
-                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
-                       ", " + size + ", " + fps;
-    if (!with.others.empty()) text += ", " + with.others;
+    if (with.fps) SDL_snprintf(fps, sizeof fps, _("%d FPS"), with.fps);
+    else SDL_strlcpy(fps, _("Auto FPS"), sizeof fps);
+    const std::string comma =
+        // TRANSLATORS: between the options in the note after an unclean end: "Windowed, VSync, 30 FPS".
+        _(", ");
+    std::string text = std::string(with.windowed ? _("Windowed") : _("Full screen")) + comma +
+                       (with.noVSync ? _("no VSync") : _("VSync")) + comma +
+                       (with.noPost ? _("no Post Process") : _("Post Process")) + comma + size + comma + fps;
+    if (!with.others.empty()) text += comma + with.others;
     return text;
 }
 
@@ -416,15 +423,17 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
     return LaunchBlock::None;
 }
 
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]) {
+void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes],
+                     Reader reader) {
     SDL_memset(text, 0, sizeof text);
     if (reason != ENOENT || !programThere) {
-        SDL_strlcpy(text, std::strerror(reason), sizeof text);
+        const char* system = std::strerror(reason);
+        SDL_strlcpy(text, reader == Reader::Player ? translateSystemText(system) : system, sizeof text);
         return;
     }
     const std::string interpreter = interpreterOf(head);
-    if (interpreter.empty()) SDL_strlcpy(text, kMissingHelper, sizeof text);
-    else SDL_snprintf(text, sizeof text, kMissingInterpreter, interpreter.c_str());
+    if (interpreter.empty()) SDL_strlcpy(text, textFor(reader, kMissingHelper), sizeof text);
+    else SDL_snprintf(text, sizeof text, textFor(reader, kMissingInterpreter), interpreter.c_str());
 }
 
 int spawnDetached(char* const argv[], pid_t& started) {
@@ -485,21 +494,22 @@ const char* signalName(int signalNumber) {
     return nullptr;
 }
 
-void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
+void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes], Reader reader) {
     SDL_memset(text, 0, sizeof text);
     if (WIFEXITED(waitStatus)) {
-        SDL_snprintf(text, sizeof text, kExitFormat, WEXITSTATUS(waitStatus));
+        SDL_snprintf(text, sizeof text, textFor(reader, kExitFormat), WEXITSTATUS(waitStatus));
     } else if (WIFSIGNALED(waitStatus)) {
         const int number = WTERMSIG(waitStatus);
         const char* description = strsignal(number);
         if (!description) description = "";
+        if (reader == Reader::Player) description = translateSystemText(description);
         if (const char* name = signalName(number)) {
-            SDL_snprintf(text, sizeof text, kNamedSignalFormat, name, description);
+            SDL_snprintf(text, sizeof text, textFor(reader, kNamedSignalFormat), name, description);
         } else {
-            SDL_snprintf(text, sizeof text, kNumberedSignalFormat, number, description);
+            SDL_snprintf(text, sizeof text, textFor(reader, kNumberedSignalFormat), number, description);
         }
     } else {
-        SDL_strlcpy(text, kUnknownEnd, sizeof text);
+        SDL_strlcpy(text, textFor(reader, kUnknownEnd), sizeof text);
     }
 }
 

@@ -5,6 +5,7 @@
 // value; the window it hides is handed in.
 #pragma once
 
+#include "Language.h"
 #include "Settings.h"
 
 #include <SDL.h>
@@ -21,7 +22,8 @@ class Fl_Window;
 // from the game's default, "-display N" (SDL's index) last.
 std::vector<std::string> gameArguments(const PlayerChoices& choices);
 
-// The options a game was started with, in the window's words, from its
+// The options a game was started with, in the window's words (in the
+// language spoken now), from its
 // words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
 // "-no_launcher" is left out; words the launcher does not give follow as they
 // stand.
@@ -51,7 +53,9 @@ constexpr std::size_t kRefusalBytes = 260;
 // program the file needs is missing. A script's first bytes (`head`, up to
 // the first line; empty when the file could not be read) name its
 // interpreter: "its interpreter [/usr/bin/python9] is missing".
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
+// For the player the texts, the system's reason too, are in their language.
+void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes],
+                     Reader reader = Reader::Log);
 
 // Starts the game with `choices`, without a shell, and answers true with its
 // process in `game`. When it cannot be started (see LaunchBlock), or the
@@ -88,11 +92,12 @@ WatchVerdict watchVerdict(const WatchState& state);
 // would also run the deletions that a quit request queues.
 WatchVerdict watchGame(pid_t game, int* waitStatus);
 
-constexpr std::size_t kGameEndBytes = 64;
+constexpr std::size_t kGameEndBytes = 128;  // room for a signal's description in any language
 
 // "with status 3" or "by signal SIGSEGV (Segmentation fault)", into a
 // zero-filled buffer.
-void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]);
+// For the player in their language, the system's description too.
+void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes], Reader reader = Reader::Log);
 
 // "SIGSEGV"; null for a number it does not know.
 const char* signalName(int signalNumber);

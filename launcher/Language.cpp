@@ -69,6 +69,12 @@ bool isEnglish(const char* code) {
 
 }  // namespace
 
+const char* languageName(const char* code) {
+    for (const LanguageInfo& info : kLanguages)
+        if (std::strcmp(info.code, code) == 0) return info.name;
+    return code;
+}
+
 const char* catalogFor(const std::string& name) {
     const std::string bare = name.substr(0, name.find_first_of(".@"));
     if (isCLocale(bare)) return kEnglish;
@@ -126,6 +132,9 @@ namespace {
 
 constexpr char kDomain[] = "orvex-launcher";  // the catalogs' file name, orvex-launcher.mo
 constexpr char kCodeset[] = "UTF-8";          // what the toolkit draws
+#if defined(__GLIBC__)
+constexpr char kSystemDomain[] = "libc";      // the C library's own catalog
+#endif
 constexpr char kLanguageVariable[] = "LANGUAGE";
 constexpr char kLanguageEntry[] = "LANGUAGE=";
 
@@ -171,6 +180,17 @@ void setLanguageVariable(LanguageState& s, const char* code) {
 
 std::string catalogFile(const std::string& folder, const char* code) {
     return folder + "/" + code + "/LC_MESSAGES/" + kDomain + ".mo";
+}
+
+// `text` from `domain`'s catalog in the language spoken now.
+const char* lookUp(const char* domain, const char* text) {
+    const LanguageState& s = state();
+    // gettext answers "" with the catalog's header.
+    if (!s.translating || !text || !*text) return text;
+    const locale_t previous = uselocale(s.messages);
+    const char* translated = dgettext(domain, text);
+    uselocale(previous);
+    return translated;
 }
 
 // ---- Fonts with the language's letters.
@@ -256,12 +276,6 @@ Match matchFamily(const char* generic, char style, const char* code, const char*
     return match;
 }
 
-const char* nameOf(const char* code) {
-    for (const LanguageInfo& info : kLanguages)
-        if (std::strcmp(info.code, code) == 0) return info.name;
-    return code;
-}
-
 // The toolkit's families become fontconfig's choice for the language, where
 // that has the language's letters (its name stands for them); English
 // keeps the toolkit's own.
@@ -276,7 +290,7 @@ bool useFontsOf(const char* code) {
     std::string chosen[kRemappedCount];
     for (std::size_t i = 0; i < kRemappedCount; ++i) {
         const RemappedFont& font = kRemappedFonts[i];
-        const Match match = matchFamily(font.generic, font.style, code, nameOf(code));
+        const Match match = matchFamily(font.generic, font.style, code, languageName(code));
         if (!match.hasSample || match.family.empty()) return false;
         chosen[i] = std::string(1, font.style) + match.family;
     }
@@ -357,13 +371,19 @@ const char* currentLanguage() {
 }
 
 const char* translate(const char* text) {
-    const LanguageState& s = state();
-    // gettext answers "" with the catalog's header.
-    if (!s.translating || !text || !*text) return text;
-    const locale_t previous = uselocale(s.messages);
-    const char* translated = dgettext(kDomain, text);
-    uselocale(previous);
-    return translated;
+    return lookUp(kDomain, text);
+}
+
+const char* textFor(Reader reader, const char* text) {
+    return reader == Reader::Player ? translate(text) : text;
+}
+
+const char* translateSystemText(const char* text) {
+#if defined(__GLIBC__)
+    return lookUp(kSystemDomain, text);
+#else
+    return text;  // the system's messages come in its own language
+#endif
 }
 
 char* const* playerEnvironment() {

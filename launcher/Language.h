@@ -32,6 +32,9 @@ inline constexpr LanguageInfo kLanguages[] = {
 inline constexpr std::size_t kLanguageCount = sizeof kLanguages / sizeof kLanguages[0];
 inline constexpr char kEnglish[] = "en";
 
+// `code`'s name in itself ("Deutsch"); the code itself for one the table lacks.
+const char* languageName(const char* code);
+
 // ---- The rules.
 
 // The catalog that speaks a language or locale name as systems write it
@@ -86,6 +89,16 @@ const char* currentLanguage();
 // `text` in the language spoken now; itself when that is English or the
 // catalog lacks it.
 const char* translate(const char* text);
+
+// Who reads a text: the log (developers, bug reports: English) or the player.
+enum class Reader { Log, Player };
+
+// `text` for `reader`: itself for the log, translated for the player.
+const char* textFor(Reader reader, const char* text);
+
+// One of the C library's own messages (strerror's, strsignal's) in the
+// language spoken now, where the system has it in that language.
+const char* translateSystemText(const char* text);
 
 // The environment this launcher was started with, for the game it starts:
 // LANGUAGE as the player had it, not as the launcher set it for its

@@ -1,6 +1,7 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
+#include "Language.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
@@ -26,6 +27,7 @@ Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
 Fl_Choice* display_choice = nullptr;
+Fl_Choice* language_choice = nullptr;
 
 namespace {
 
@@ -50,10 +52,15 @@ constexpr float kFullScaleFrom = 2160.0f;
 
 constexpr std::size_t kModeLabelBytes = 64;
 
-// What the window shows and whom Launch goes to; set by build_ui.
+constexpr char kWindowTitle[] = "Orvex Launcher";  // the product's name, in every language
+constexpr char kAutoItem[] = N_("Auto");
+
+// What the window shows and whom Launch and a language picked go to; set by
+// build_ui.
 struct WindowModel {
     PlayerChoices* choices = nullptr;
     LaunchHook launch = nullptr;
+    LanguageHook language = nullptr;
     std::vector<SDL_DisplayMode> modes;  // the modes the Resolution items stand for
 };
 WindowModel model;
@@ -118,19 +125,20 @@ public:
 void buildOptions() {
     auto* options = new OptionsGroup(0, 0, kLayoutWidth, kLayoutHeight);
     options->align(FL_ALIGN_TOP_LEFT);
-    windowed = makeCheckButton(42, 71, 123, 25, " Windowed", "Enabling may work around some startup issues.");
-    vsync = makeCheckButton(42, 109, 88, 25, " VSync", "Performance may slightly improve if disabled.");
+    windowed = makeCheckButton(42, 71, 123, 25, _(" Windowed"), _("Enabling may work around some startup issues."));
+    vsync = makeCheckButton(42, 109, 88, 25, _(" VSync"), _("Performance may slightly improve if disabled."));
     post_process =
-        makeCheckButton(42, 147, 138, 25, " Post Process", "Disabling may work around some startup issues.");
-    resolution = makeChoice(238, 69, 148, 30, "Resolution:", "Forces a specific window resolution.", menu_resolution);
-    fps = makeChoice(238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency.", menu_fps);
-    launcher_enabled = makeCheckButton(42, 279, 258, 25, " Show Launcher on Startup",
-                                       "Disabling will skip the launcher when starting up orvex.");
+        makeCheckButton(42, 147, 138, 25, _(" Post Process"), _("Disabling may work around some startup issues."));
+    resolution =
+        makeChoice(238, 69, 148, 30, _("Resolution:"), _("Forces a specific window resolution."), menu_resolution);
+    fps = makeChoice(238, 146, 148, 30, _("FPS:"), _("Lowering may improve frame rate consistency."), menu_fps);
+    launcher_enabled = makeCheckButton(42, 279, 258, 25, _(" Show Launcher on Startup"),
+                                       _("Disabling will skip the launcher when starting up orvex."));
     options->end();
 }
 
 void buildButtons() {
-    auto* launch = new WithFocusRing<Fl_Return_Button>(238, 209, 148, 50, "Launch");
+    auto* launch = new WithFocusRing<Fl_Return_Button>(238, 209, 148, 50, _("Launch"));
     launch_button = launch;
     launch->labelfont(kLabelFont);
     launch->labelsize(kLabelSize);
@@ -140,9 +148,9 @@ void buildButtons() {
     // Opens the window with the pointer over Launch, kept on the screen.
     launch->window()->hotspot(launch, 0);
 
-    auto* reset = new WithFocusRing<Fl_Button>(42, 211, 65, 31, "Reset");
+    auto* reset = new WithFocusRing<Fl_Button>(42, 211, 65, 31, _("Reset"));
     reset_button = reset;
-    reset->tooltip("Reset all options to their default settings.");
+    reset->tooltip(_("Reset all options to their default settings."));
     reset->labelfont(kLabelFont);
     reset->labelsize(kLabelSize);
     reset->callback(resetPrefs);
@@ -201,6 +209,7 @@ void showChoices() {
     vsync->value(shown.vsync);
     post_process->value(shown.postProcess);
     launcher_enabled->value(shown.showLauncher);
+    if (language_choice) language_choice->value(languageItemOf(shown.language));
     takeWidgetValues();
 }
 // The note after an unclean end, along the top edge above the Resolution
@@ -230,15 +239,123 @@ int scaledBy(int length, double scale) {
     return static_cast<int>(length * scale + 0.5);
 }
 
+// ---- The Language control: a globe and the language's own name, small, in
+// the bottom right corner, where nothing lies at any scale; its menu offers
+// the system's language and each of the launcher's, every name in its own
+// language and letters.
+
+constexpr char kLanguageTooltip[] = N_("The language of the launcher.");
+constexpr char kSystemLanguageItem[] = N_("System language");
+constexpr int kItemsBeforeLanguages = 1;  // the system's
+// Its right edge, top and height in the unscaled window: it is as wide as
+// its face and grows to the left.
+constexpr int kLanguageRight = 590, kLanguageY = 306, kLanguageH = 23;
+constexpr int kLanguagePad = 4;
+constexpr float kLanguageTextShare = 0.7f;  // of the labels' size: it is no option of the game's
+
+// A globe of lines, `side` across, from its top-left corner.
+void drawGlobe(int x, int y, int side) {
+    fl_line_style(FL_SOLID, SDL_max(1, side / 12));
+    fl_arc(x, y, side, side, 0, 360);
+    fl_arc(x + side / 4, y, side - side / 2, side, 0, 360);  // two meridians
+    fl_line(x + side / 2, y, x + side / 2, y + side);
+    fl_line(x, y + side / 2, x + side, y + side / 2);  // the equator and two parallels
+    const int inset = side / 14;
+    fl_line(x + inset, y + side / 4, x + side - inset, y + side / 4);
+    fl_line(x + inset, y + side - side / 4, x + side - inset, y + side - side / 4);
+    fl_line_style(0);
+}
+
+class LanguageChoice : public WithFocusRing<Fl_Choice> {
+public:
+    using WithFocusRing<Fl_Choice>::WithFocusRing;
+
+    // The globe, the name spoken now and the menu's arrow, in a row.
+    int faceWidth() const {
+        const int size = textSize();
+        fl_font(languageNameFont(currentLanguage()), size);
+        return 4 * kLanguagePad + size + textWidth() + size / 2;
+    }
+
+    void draw() override {
+        // No box: the window's picture behind it, drawn again because the
+        // choice redraws alone.
+        if (Fl_Image* picture = background ? background->image() : nullptr) {
+            fl_push_clip(x(), y(), w(), h());
+            picture->draw(background->x(), background->y());
+            fl_pop_clip();
+        }
+        const int size = textSize();
+        const int middle = y() + h() / 2;
+        int at = x() + w() - faceWidth() + kLanguagePad;  // against the right edge
+        fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
+        drawGlobe(at, middle - size / 2, size);
+        at += size + kLanguagePad;
+        fl_font(languageNameFont(currentLanguage()), size);
+        fl_draw(languageName(currentLanguage()), at, middle + fl_height() / 2 - fl_descent());
+        at += textWidth() + kLanguagePad;
+        const int arrow = SDL_max(2, size / 4);
+        fl_polygon(at, middle - arrow / 2, at + 2 * arrow, middle - arrow / 2, at + arrow, middle + arrow / 2 + 1);
+        if (Fl::focus() == this) drawFocusRing(*this);
+    }
+
+private:
+    int textSize() const { return SDL_max(1, static_cast<int>(static_cast<float>(labelsize()) * kLanguageTextShare + 0.5f)); }
+    // In the font set by the caller.
+    int textWidth() const { return static_cast<int>(fl_width(languageName(currentLanguage())) + 0.999); }
+};
+
+// One menu per language the window is in, kept for the run: a window given
+// up for one in another language still points into its own.
+const Fl_Menu_Item* languageMenu() {
+    static std::vector<Fl_Menu_Item> menus[kLanguageCount];
+    std::vector<Fl_Menu_Item>& items = menus[languageItemOf(currentLanguage()) - kItemsBeforeLanguages];
+    if (!items.empty()) return items.data();
+    Fl_Menu_Item system{};
+    system.label(_(kSystemLanguageItem));
+    system.labelfont(kLabelFont);
+    system.labelsize(kLabelSize);
+    items.push_back(system);
+    for (const LanguageInfo& language : kLanguages) {
+        Fl_Menu_Item item{};
+        item.label(language.name);
+        item.labelfont(languageNameFont(language.code));
+        item.labelsize(kLabelSize);
+        items.push_back(item);
+    }
+    items.push_back(Fl_Menu_Item{});  // the end marker
+    return items.data();
+}
+
+void languagePickedCB(Fl_Widget*, void*) {
+    if (!model.choices) return;
+    model.choices->language = languageOfItem(language_choice->value());
+    if (model.language) model.language(*model.choices);  // builds the window anew: touch nothing after
+}
+
+void buildLanguageChoice() {
+    auto* choice = new LanguageChoice(0, kLanguageY, 1, kLanguageH);
+    language_choice = choice;
+    choice->box(FL_NO_BOX);
+    choice->labelfont(kLabelFont);
+    choice->labelsize(kLabelSize);  // the face follows it, so the tall-display scaling scales it too
+    choice->labelcolor(kOptionLabelColour);
+    choice->tooltip(_(kLanguageTooltip));
+    choice->menu(languageMenu());
+    choice->callback(languagePickedCB);
+    const int width = choice->faceWidth();
+    choice->resize(kLanguageRight - width, kLanguageY, width, kLanguageH);
+}
+
 }  // namespace
 
 Fl_Menu_Item menu_resolution[] = {
-    {"Auto", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
+    {kAutoItem, 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
 Fl_Menu_Item menu_fps[] = {
-    {"Auto", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
+    {kAutoItem, 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {"60", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {"30", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {"20", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
@@ -255,11 +372,15 @@ void useApplicationIdentity() {
     useApplicationIcon();
 }
 
-Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
-    model = WindowModel{&choices, launch, {}};
+Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch, LanguageHook language) {
+    model = WindowModel{&choices, launch, language, {}};
     useApplicationIdentity();
     forgetDisplayChoice();  // a new window has none yet
-    myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, "Orvex Launcher");
+    // The static menus' first item, in the language spoken now (the toolkit
+    // copies the Resolution menu before adding the display's sizes).
+    menu_resolution[0].label(_(kAutoItem));
+    menu_fps[0].label(_(kAutoItem));
+    myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, kWindowTitle);
     myWindow->callback(closeWindowCB);
 
     background = new Fl_Group(-3, 0, kLayoutWidth + 3, kLayoutHeight);
@@ -269,6 +390,7 @@ Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
     background->end();
 
     buildButtons();
+    buildLanguageChoice();
     myWindow->end();
     return myWindow;
 }
@@ -319,8 +441,21 @@ void saveAndCloseWindowCB(Fl_Widget*, void*) {
 
 void resetPrefs(Fl_Widget*, void*) {
     if (!model.choices) return;
+    const std::string language = model.choices->language;  // the window's, not one of the game's options
     *model.choices = defaultChoices();
+    model.choices->language = language;
     showChoices();
+}
+
+int languageItemOf(const std::string& language) {
+    for (std::size_t i = 0; i < kLanguageCount; ++i)
+        if (language == kLanguages[i].code) return kItemsBeforeLanguages + static_cast<int>(i);
+    return 0;
+}
+
+std::string languageOfItem(int item) {
+    const int index = item - kItemsBeforeLanguages;
+    return index >= 0 && index < static_cast<int>(kLanguageCount) ? kLanguages[index].code : "";
 }
 
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
@@ -400,6 +535,8 @@ LabelTexts measureTexts(const Fl_Widget& widget) {
 // Whether `widget`'s label shows whole when the widget is `width` wide.
 bool labelFits(const Fl_Widget& widget, const LabelTexts& texts, int width) {
     const int frame = 2 * Fl::box_dx(widget.box());
+    // Its face shows the language spoken, not an item; the menu is as wide as its items.
+    if (const auto* language = dynamic_cast<const LanguageChoice*>(&widget)) return language->faceWidth() <= width;
     if (dynamic_cast<const Fl_Choice*>(&widget)) {
         const int arrow = SDL_min(kChoiceArrowMost, widget.h() - 2 * Fl::box_dy(FL_DOWN_BOX));
         const int itemRoom = width - arrow - 2 * Fl::box_dx(FL_DOWN_BOX) - kItemInset - kLabelGap;
@@ -441,8 +578,15 @@ bool fitLabels(Fl_Group* group) {
             child->size(width, child->h());  // the check box stays in its column; the label grows right
             continue;
         }
+        if (dynamic_cast<LanguageChoice*>(child)) {
+            child->resize(child->x() + child->w() - width, child->y(), width, child->h());  // against the right edge
+            continue;
+        }
         width += (width - child->w()) % 2;  // an even growth keeps the centre exact
-        child->resize(child->x() - (width - child->w()) / 2, child->y(), width, child->h());
+        int x = child->x() - (width - child->w()) / 2;
+        // Unless that would take it out of the window: then it moves in.
+        if (const Fl_Window* window = child->window()) x = SDL_clamp(x, kLabelGap, window->w() - width - kLabelGap);
+        child->resize(x, child->y(), width, child->h());
     }
     group->init_sizes();  // a later resize of the window starts from the fitted places
     return widened;
@@ -477,8 +621,8 @@ void drawFocusRing(const Fl_Widget& widget) {
 
 namespace {
 
-constexpr char kDisplayLabel[] = "Display:";
-constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
+constexpr char kDisplayLabel[] = N_("Display:");
+constexpr char kDisplayTooltip[] = N_("Chooses the display the game starts on.");
 constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
 
 // Right of Resolution, on its row, in the unscaled window: free space that no
@@ -535,8 +679,8 @@ Fl_Choice* makeDisplayChoice() {
     Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
     Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
                                    scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
-                                   scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), kDisplayLabel,
-                                   kDisplayTooltip, nullptr);
+                                   scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), _(kDisplayLabel),
+                                   _(kDisplayTooltip), nullptr);
     Fl_Group::current(current);
     choice->labelsize(resolution->labelsize());
     choice->callback(displayPickedCB);

@@ -37,6 +37,9 @@ extern Fl_Button* reset_button;
 // Right of Resolution and after Post Process in Tab order, shown while two or
 // more displays are connected; null until two are seen.
 extern Fl_Choice* display_choice;
+// The launcher's language, in the bottom right corner, last in Tab order:
+// item 0 the system's language, then kLanguages' in their order.
+extern Fl_Choice* language_choice;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];
@@ -52,9 +55,19 @@ void useApplicationIdentity();
 // window is to be shown again (the game failed at once), false when it goes.
 using LaunchHook = bool (*)(const PlayerChoices& choices, Fl_Window* window);
 
-// The window over `choices`, which must outlive it; `launch` may be null
-// (Launch then only closes the window).
-Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch);
+// What a language picked in the window does, once it is in the choices:
+// the owner shows the window in it.
+using LanguageHook = void (*)(PlayerChoices& choices);
+
+// The window over `choices`, which must outlive it, in the language spoken
+// now; `launch` may be null (Launch then only closes the window), and so may
+// `language` (a pick then only goes into the choices).
+Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch, LanguageHook language = nullptr);
+
+// The Language control's item for a stored language ("" the system's; one
+// the launcher lacks is the system's too), and the reverse.
+int languageItemOf(const std::string& language);
+std::string languageOfItem(int item);
 
 // Puts the choices into the widgets, once the Resolution items of the chosen
 // display (choices.displayIndex) are in.
@@ -115,8 +128,10 @@ void scaleForTallDisplay();
 
 // Widens every widget below `group` whose label (or, for a choice, whose
 // widest item or outside label) would not show whole in it with the fonts
-// this machine has, keeping the widget's centre where it is (a check button
-// keeps its box in the column and grows to the right); the room is
+// this machine has, keeping the widget's centre where it is unless that
+// would take it out of the window (a check button keeps its box in the
+// column and grows to the right, the Language control keeps its right edge
+// and grows to the left); the room is
 // what FLTK 1.3 leaves a label beside a check box, the return arrow, a
 // choice's arrow and a box's frame. Call once the Resolution items are in and
 // the window has its size for this display, and again when items change.

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "Language.h"
 #include "Messages.h"
 
 #include <FL/Fl_Preferences.H>
@@ -48,6 +49,8 @@ struct StoreEntry {
     bool PlayerChoices::*keptWhen = nullptr;
 };
 
+constexpr std::size_t kLanguageCodeBytes = 16;  // "pt_BR" and room to spare
+
 constexpr Bit kLaunchFlags[] = {
     {1, &PlayerChoices::windowed},
     {2, &PlayerChoices::vsync},
@@ -64,6 +67,7 @@ const StoreEntry kStoreEntries[] = {
     {"RunLauncher", Switch{&PlayerChoices::showLauncher, true}},
     {"DisplayName", Text{&PlayerChoices::displayName, "", kDisplayNameBytes}, &PlayerChoices::displayChosen},
     {"DisplayIndex", Number{&PlayerChoices::displayIndex, 0}, &PlayerChoices::displayChosen},
+    {"Language", Text{&PlayerChoices::language, "", kLanguageCodeBytes}},
 };
 
 // An entry's value as the store holds it: a number, or a text.
@@ -154,18 +158,18 @@ bool holds(Fl_Preferences& store, const StoreEntry& entry, const StoredValue& wa
 // ---- Messages.
 
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
-constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
+constexpr char kFallbackLocation[] = N_("toolkit user store Wendleford/launcher");
 constexpr char kNotStoredError[] = "Could not store the launcher settings in [%s]";
 constexpr char kDamagedNotice[] = "The launcher settings file [%s] is damaged; the defaults are shown";
 constexpr char kSizeGoneNotice[] = "The stored resolution [%dx%d] is not offered by this display; Auto is shown";
 constexpr char kDisplayGoneNotice[] = "The stored display [%s] is not connected; display 0 is shown";
-constexpr char kNotStoredMessage[] =
+constexpr char kNotStoredMessage[] = N_(
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
-    "Orvex starts with them now. The settings could not be written to:\n%s";
+    "Orvex starts with them now. The settings could not be written to:\n%s");
 
-// The store's place as messages name it.
-void storePlace(const SettingsPlace& place, char (&shown)[kPathTextBytes]) {
-    if (place.fallback) SDL_strlcpy(shown, kFallbackLocation, sizeof shown);
+// The store's place as messages name it, for the log or the player.
+void storePlace(const SettingsPlace& place, char (&shown)[kPathTextBytes], Reader reader) {
+    if (place.fallback) SDL_strlcpy(shown, textFor(reader, kFallbackLocation), sizeof shown);
     else tidyPath(place.folder.c_str(), shown);
 }
 
@@ -248,15 +252,15 @@ bool writePrefs(const SettingsPlace& place, const PlayerChoices& choices) {
     };
     if (!place.file.empty() && saveSettingsFile(place.file, edit, holdsAll)) return true;
     char where[kPathTextBytes];
-    storePlace(place, where);
+    storePlace(place, where, Reader::Log);
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
     return false;
 }
 
 void tellSettingsNotStored(const SettingsPlace& place) {
     char shown[kPathTextBytes];
-    storePlace(place, shown);
-    showErrorBox(kNotStoredMessage, shown);
+    storePlace(place, shown, Reader::Player);
+    showErrorBox(_(kNotStoredMessage), shown);
 }
 
 ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vector<SDL_DisplayMode>& modes) {

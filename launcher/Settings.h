@@ -36,6 +36,9 @@ struct PlayerChoices {
     // The store keeps the display only where the player had a Display
     // choice, so a start on one display forgets no display unplugged.
     bool displayChosen = false;
+    // The launcher's language: a catalog's code ("de", "pt_BR"; Language.h),
+    // or "" for the system's. Reset leaves it: it is the window's, not the game's.
+    std::string language;
 };
 
 // What Reset restores and a missing entry reads as.

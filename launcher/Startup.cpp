@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 #include "GameLaunch.h"
+#include "Language.h"
 #include "LauncherWindow.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
@@ -25,15 +26,15 @@
 
 namespace {
 
-constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
-constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
+constexpr char kDisplayUnsetMessage[] = N_("Orvex Launcher: cannot open a display: DISPLAY is not set");
+constexpr char kNoServerMessage[] = N_("Orvex Launcher: cannot open the display [%s]: no X server answers at that name");
 
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
 constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
-constexpr char kNoteFormat[] =
-    "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
+constexpr char kNoteFormat[] = N_(
+    "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.");
 
 // A first launcher that watches a game's first seconds answers once the
 // watch is over (with its box, or by ending): a later one waits that long.
@@ -55,6 +56,7 @@ struct Run {
     PlayerChoices choices;  // the one copy; the window shows it and writes into it
     std::vector<SDL_DisplayMode> modes;  // the chosen display's, as the Resolution items
     int exitStatus = EXIT_SUCCESS;
+    LastGame last{LastGameStart::AsUsual, 0, {}, {}};  // what the window tells of the last game
 };
 
 Run& run() {
@@ -62,18 +64,50 @@ Run& run() {
     return state;
 }
 
-// Built only to be shown, and filled for the chosen display.
+// The language to speak: the switch's (null: none), else the stored or
+// picked choice, else the system's.
+void speak(const char* languageSwitch, const std::string& chosen) {
+    const char* code = chooseLanguage(languageSwitch ? languageSwitch : "", chosen, systemLanguages());
+    if (std::strcmp(code, currentLanguage()) != 0) useLanguage(code, catalogFolder());
+}
+
+void showInPickedLanguage(PlayerChoices& choices);
+
+// Built only to be shown, and filled for the chosen display, in the language
+// spoken now.
 Fl_Double_Window* buildWindow(const LastGame& last) {
-    Fl_Double_Window* window = build_ui(run().choices, launchFromWindow);
+    Fl_Double_Window* window = build_ui(run().choices, launchFromWindow, showInPickedLanguage);
     if (!window) return nullptr;
     addDisplayModeItems(run().modes);
     scaleForTallDisplay();
     fitLabels(window);
     finalize_ui();
-    if (last.start == LastGameStart::AfterUncleanEnd) showLastGameNote(last.note);
+    if (last.start == LastGameStart::AfterUncleanEnd) {
+        char note[kLastGameNoteBytes];
+        uncleanEndNote(last.options.c_str(), note);
+        showLastGameNote(note);
+    }
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
     return window;
+}
+
+// The player picked a language in the window: the window is built anew in
+// it with the same choices, where the old one stood, the focus on the
+// Language control, so a keyboard or a controller goes on from there. The
+// new one is shown before the old one goes, so the loop always has a window.
+void showInPickedLanguage(PlayerChoices& choices) {
+    speak(nullptr, choices.language);
+    Fl_Double_Window* old = myWindow;
+    Fl_Double_Window* window = buildWindow(run().last);
+    if (!window) return;
+    if (old) window->position(old->x(), old->y());
+    window->show();
+    if (language_choice) language_choice->take_focus();
+    if (old) {
+        old->hide();
+        Fl::delete_widget(old);
+    }
 }
 
 // ---- The toolkit's option stores.
@@ -144,6 +178,7 @@ void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) 
 
 // The window until it is closed, the exit status afterwards.
 int runWindow(const LastGame& last) {
+    run().last = last;
     Fl_Double_Window* window = buildWindow(last);
     if (!window) return run().exitStatus;
     if (quit_requested()) return run().exitStatus;  // taken while the window was being built
@@ -162,8 +197,9 @@ bool openDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);  // DISPLAY, or "" when unset
-        if (name && *name) std::fprintf(stderr, kNoServerMessage, name);
-        else std::fputs(kDisplayUnsetMessage, stderr);
+        if (name && *name) std::fprintf(stderr, _(kNoServerMessage), name);
+        else std::fputs(_(kDisplayUnsetMessage), stderr);
+        std::fputc('\n', stderr);
         return false;
     }
     fl_open_display(display);
@@ -211,11 +247,11 @@ LastGameStart lastGameStart(vrel::GameRecordVerdict verdict) {
 
 void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
     SDL_memset(note, 0, sizeof note);
-    SDL_snprintf(note, sizeof note, kNoteFormat, describeGameOptions(options).c_str());
+    SDL_snprintf(note, sizeof note, _(kNoteFormat), describeGameOptions(options).c_str());
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}};
+    LastGame last{LastGameStart::AsUsual, 0, {}, {}};
     const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
@@ -225,6 +261,7 @@ LastGame findLastGame() {
         break;
     case LastGameStart::AfterUncleanEnd:
         uncleanEndNote(reading.record.options, last.note);
+        last.options = reading.record.options;
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
     case LastGameStart::AsUsual:
@@ -239,14 +276,16 @@ LastGame findLastGame() {
 // window or the direct launch runs. After an unclean end the window is shown
 // with the setting left as it is, so Launch keeps it switched off for the
 // next start.
-int runAsFirst(bool showSwitch) {
+int runAsFirst(bool showSwitch, const char* languageSwitch) {
+    // The one reading of the store and of the displays for the run; its
+    // language is the note's and the boxes' too.
+    ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
+    speak(languageSwitch, read.choices.language);
     const LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
         bringGameForward(last.pid);
         return EXIT_SUCCESS;
     }
-    // The one reading of the store and of the displays for the run.
-    ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
     run().choices = read.choices;
     run().modes = std::move(read.modes);
     if (showOverride(showSwitch)) run().choices.showLauncher = true;  // Launch stores it
@@ -258,7 +297,7 @@ int runAsFirst(bool showSwitch) {
     return runWindow(last);
 }
 
-int runLauncher(bool showSwitch) {
+int runLauncher(bool showSwitch, const char* languageSwitch) {
     readToolkitOptions();  // before any widget asks the toolkit for one
     useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher
@@ -266,7 +305,7 @@ int runLauncher(bool showSwitch) {
     switch (claimSingleInstance(InstanceSetup{kAnswerWaitMs, shownLauncherWindow})) {
         case InstanceRole::First:
         case InstanceRole::Unguarded:
-            status = runAsFirst(showSwitch);
+            status = runAsFirst(showSwitch, languageSwitch);
             break;
         case InstanceRole::Forwarded:  // its window came forward
         case InstanceRole::QuitWaiting:

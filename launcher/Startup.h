@@ -22,7 +22,9 @@ bool openDisplay();
 // window is built only when it is shown: switched on, brought back by
 // `showSwitch` (-show_launcher) or a held Shift key, after an unclean end of
 // the game, or after a game that failed at once.
-int runLauncher(bool showSwitch);
+// `languageSwitch` (-language CODE; null: none) wins over the language the
+// store keeps, until the player picks one in the window.
+int runLauncher(bool showSwitch, const char* languageSwitch);
 
 // Either Shift key held right now, or the -show_launcher switch: the window
 // shows for this run, as if switched on.
@@ -82,6 +84,7 @@ struct LastGame {
     LastGameStart start;
     long long pid;                  // the game that runs already
     char note[kLastGameNoteBytes];  // after an unclean end; empty otherwise
+    std::string options;            // that game's words, for the note in a language picked later
 };
 
 // Reads and judges the record and logs what this start makes of it; a

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     // a driver that shows nothing.
     if (!openDisplay()) return EXIT_FAILURE;
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    const int status = runLauncher(commandLine.showLauncher);
+    const int status = runLauncher(commandLine.showLauncher, commandLine.language);
     vrel::SDLShutdown();
     return status;
 }

@@ -47,7 +47,7 @@ TEST_F(FontSizes, WindowAt27ReachesEveryLabelAndItemButNotTitleTextOrPlaces) {
     const std::string title = myWindow->label();
     const int windowLabelSize = myWindow->labelsize();
     const std::vector<Snapshot> before = snapshotBelow(myWindow);
-    ASSERT_EQ(before.size(), 10u) << "2 groups, 6 options, Launch, Reset";
+    ASSERT_EQ(before.size(), 11u) << "2 groups, 6 options, Launch, Reset, Language";
 
     set_all_font_sizes(myWindow, 27);
 

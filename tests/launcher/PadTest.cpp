@@ -90,7 +90,7 @@ struct Named {
 std::vector<Named> widgetsInTabOrder() {
     return {{"Windowed", windowed},         {"VSync", vsync},   {"Post Process", post_process},
             {"Resolution", resolution},     {"FPS", fps},       {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},      {"Reset", reset_button}};
+            {"Launch", launch_button},      {"Reset", reset_button}, {"Language", language_choice}};
 }
 
 std::string nameOf(Fl_Widget* widget) {

@@ -159,7 +159,7 @@ TEST_F(SettingsStore, ReadTable) {
 TEST_F(SettingsStore, TheDefaultsMakeThisFile) {
     EXPECT_TRUE(writePrefs(place(), defaultChoices()));
     EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
-                                                "LaunchFlags:6", "RunLauncher:1"}));
+                                                "LaunchFlags:6", "RunLauncher:1", "Language:"}));
 
     PlayerChoices chosen = defaultChoices();
     chosen.displayChosen = true;
@@ -169,7 +169,7 @@ TEST_F(SettingsStore, TheDefaultsMakeThisFile) {
     EXPECT_TRUE(writePrefs(place(), chosen));
     EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
                                                 "LaunchFlags:6", "RunLauncher:1", "DisplayName:DUMMY1",
-                                                "DisplayIndex:1"}));
+                                                "DisplayIndex:1", "Language:"}));
 }
 
 TEST_F(SettingsStore, WriteThenReadBack) {

@@ -61,7 +61,7 @@ struct Named {
 std::vector<Named> otherWidgets() {
     return {{"Windowed", windowed}, {"VSync", vsync},   {"Post Process", post_process},
             {"Resolution", resolution}, {"FPS", fps}, {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},  {"Reset", reset_button}};
+            {"Launch", launch_button},  {"Reset", reset_button},   {"Language", language_choice}};
 }
 
 std::vector<Box> covered(Fl_Widget* widget) {
@@ -168,7 +168,7 @@ TEST_F(TwoDisplays, TheChoiceStandsInFreeSpaceAfterPostProcess) {
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Display",
                                                           "Resolution", "FPS", "Show Launcher on Startup",
-                                                          "Launch", "Reset"}));
+                                                          "Launch", "Reset", "Language"}));
     // Looks like Resolution, its items too.
     EXPECT_EQ(display_choice->labelfont(), resolution->labelfont());
     EXPECT_EQ(display_choice->labelcolor(), resolution->labelcolor());
@@ -258,7 +258,8 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     EXPECT_EQ(ioErrorHandler(), ioErrors);
     EXPECT_EQ(Fl::focus(), resolution) << "the focus went with the choice";
     EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution", "FPS",
-                                                          "Show Launcher on Startup", "Launch", "Reset"}));
+                                                          "Show Launcher on Startup", "Launch", "Reset",
+                                                          "Language"}));
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] was unplugged; display 0 is shown"), 1);
     EXPECT_EQ(choices_.displayIndex, 0);

@@ -46,7 +46,7 @@ TEST_F(WindowWidgets, WindowAndGroups) {
     EXPECT_EQ(myWindow->h(), 331);
     EXPECT_EQ(myWindow->callback(), &closeWindowCB);
     EXPECT_EQ(myWindow->resizable(), nullptr) << "the window keeps a fixed size";
-    ASSERT_EQ(myWindow->children(), 3) << "background, Launch, Reset";
+    ASSERT_EQ(myWindow->children(), 4) << "background, Launch, Reset, Language";
 
     ASSERT_EQ(at({0}), background);
     EXPECT_EQ(background->x(), -3);
@@ -359,7 +359,7 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         const TallDisplayLayout layout = tallDisplayLayout(height, myWindow->w(), myWindow->h());
         if (layout.scaled) applyTallDisplayLayout(layout);
         Fl_Widget* const others[] = {windowed, vsync, post_process, resolution, fps, launcher_enabled, launch_button,
-                                     reset_button};
+                                     reset_button, language_choice};
         std::vector<Box> before;
         for (const Fl_Widget* widget : others) before.push_back(boxOf(widget));
         const int children = myWindow->children();
