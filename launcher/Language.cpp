@@ -126,6 +126,95 @@ std::string catalogFolderOf(const char* basePath) {
     return folder + "../Resources/locale";
 }
 
+namespace {
+
+// ---- Where a line may break.
+
+// The code point at `at` and its length in bytes (a broken byte counts as one).
+char32_t codePointAt(const std::string& text, std::size_t at, std::size_t& length) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    if (byte < 0x80 || byte < 0xC0 || at + length > text.size()) {
+        length = 1;
+        return byte;
+    }
+    char32_t point = byte & (0x3F >> (length - 1));
+    for (std::size_t i = 1; i < length; ++i) point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    return point;
+}
+
+// Kana, CJK ideographs and their punctuation, full-width forms.
+bool writtenWithoutBlanks(char32_t point) {
+    return (point >= 0x3000 && point <= 0x30FF) || (point >= 0x3400 && point <= 0x4DBF) ||
+           (point >= 0x4E00 && point <= 0x9FFF) || (point >= 0xF900 && point <= 0xFAFF) ||
+           (point >= 0xFF00 && point <= 0xFFEF);
+}
+
+constexpr char32_t kNoBreakBefore[] = U"、。，．・：；？！ー）」』】〕ぁぃぅぇぉっゃゅょァィゥェォッャュョ),.:;!?";
+constexpr char32_t kNoBreakAfter[] = U"（「『【〔([";
+
+bool among(char32_t point, const char32_t* set) {
+    for (; *set; ++set)
+        if (*set == point) return true;
+    return false;
+}
+
+bool breakableBetween(char32_t before, char32_t after) {
+    if (before == U' ') return after != U' ';
+    if (after == U' ') return false;
+    if (!writtenWithoutBlanks(before) && !writtenWithoutBlanks(after)) return false;
+    return !among(after, kNoBreakBefore) && !among(before, kNoBreakAfter);
+}
+
+std::string withoutTrailingBlanks(std::string line) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// The pieces between the places a line may break, in order.
+std::vector<std::string> breakablePieces(const std::string& paragraph) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    char32_t previous = 0;
+    for (std::size_t at = 0; at < paragraph.size();) {
+        std::size_t length = 0;
+        const char32_t point = codePointAt(paragraph, at, length);
+        if (!piece.empty() && breakableBetween(previous, point)) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+        piece.append(paragraph, at, length);
+        previous = point;
+        at += length;
+    }
+    if (!piece.empty()) pieces.push_back(piece);
+    return pieces;
+}
+
+}  // namespace
+
+std::vector<std::string> breakLines(const std::string& text, int width,
+                                    const std::function<int(const std::string&)>& widthOf) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        std::string line;
+        for (const std::string& piece : breakablePieces(text.substr(start, end - start))) {
+            const std::string longer = line + piece;
+            if (line.empty() || widthOf(withoutTrailingBlanks(longer)) <= width) {
+                line = longer;
+                continue;
+            }
+            lines.push_back(withoutTrailingBlanks(line));
+            line = piece;
+        }
+        lines.push_back(withoutTrailingBlanks(line));
+        if (end == std::string::npos) return lines;
+        start = end + 1;
+    }
+}
+
 // ---- This process.
 
 namespace {

@@ -9,6 +9,7 @@
 #include <FL/Enumerations.H>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,15 @@ const char* chooseLanguage(const std::string& switchCode, const std::string& sto
 // Contents/Resources/locale from SDL's base path: on Linux the executable's
 // folder (Contents/MacOS/), in a macOS bundle Contents/Resources/.
 std::string catalogFolderOf(const char* basePath);
+
+// `text` in lines no wider than `width` by `widthOf`, broken where its
+// language allows: after blanks (which go at the line's end), and between
+// two letters where one is of a script written without blanks (Japanese),
+// but never before a closing mark ("。", "、", ")") or after an opening one.
+// A piece wider than the width stands on a line of its own; line breaks in
+// the text stay.
+std::vector<std::string> breakLines(const std::string& text, int width,
+                                    const std::function<int(const std::string&)>& widthOf);
 
 // ---- This process.
 

@@ -215,6 +215,7 @@ void showChoices() {
 // The note after an unclean end, along the top edge above the Resolution
 // label: space that is free at every scale. Its longest text takes two lines.
 constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
+constexpr int kNoteGap = 1;  // above the Resolution label
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
 constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
@@ -223,17 +224,45 @@ constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // wa
 // gives every label the options' size, leaves it fitting its place.
 class LastGameNote : public Fl_Box {
 public:
-    LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
-        copy_label(text);
+    LastGameNote(int x, int y, int w, int h, const std::string& lines, int size) : Fl_Box(x, y, w, h) {
+        copy_label(lines.c_str());
+        labelfont(kNoteFont);
+        labelsize(size);
         clear_visible_focus();  // neither Tab nor the controller stops on it
     }
 
     void draw() override {
-        fl_font(kNoteFont, static_cast<Fl_Fontsize>(kNoteSize * w() / kNoteW));
+        fl_font(labelfont(), labelsize());
         fl_color(fl_rgb_color(kNoteRed, kNoteGreen, kNoteBlue));
-        fl_draw(label(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_WRAP | FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
+        fl_draw(label(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
     }
 };
+
+// The note's text broken into lines, their size and height: the size its
+// width gives and as tall as its lines, within the room above the options
+// (which a tall script's labels make smaller); where the lines need more, a
+// smaller size, so the whole text shows.
+struct NoteLayout {
+    std::string lines;
+    int size;
+    int height;
+};
+
+NoteLayout noteLayout(const char* text, int width, int height, int room) {
+    constexpr int kLeastSize = 6;
+    const auto widthOf = [](const std::string& line) { return static_cast<int>(fl_width(line.c_str()) + 0.999); };
+    NoteLayout layout{"", SDL_max(kLeastSize, kNoteSize * width / kNoteW), height};
+    for (;; --layout.size) {
+        fl_font(kNoteFont, layout.size);
+        layout.lines.clear();
+        int lines = 0;
+        for (const std::string& line : breakLines(text, width, widthOf))
+            layout.lines += (lines++ ? "\n" : "") + line;
+        const int needed = lines * fl_height();
+        layout.height = SDL_min(SDL_max(height, needed), room > 0 ? room : height);
+        if (needed <= layout.height || layout.size == kLeastSize) return layout;
+    }
+}
 
 int scaledBy(int length, double scale) {
     return static_cast<int>(length * scale + 0.5);
@@ -398,10 +427,14 @@ Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch, LanguageHo
 Fl_Box* showLastGameNote(const char* text) {
     if (!myWindow) return nullptr;
     const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    const int y = scaledBy(kNoteY, scale), w = scaledBy(kNoteW, scale);
+    int labelWidth = 0, labelHeight = 0;
+    resolution->measure_label(labelWidth, labelHeight);
+    const int room = resolution->y() - labelHeight - scaledBy(kNoteGap, scale) - y;  // the Resolution label stands above it
+    const NoteLayout layout = noteLayout(text, w, scaledBy(kNoteH, scale), room);
     Fl_Group* current = Fl_Group::current();
     myWindow->begin();
-    auto* note = new LastGameNote(scaledBy(kNoteX, scale), scaledBy(kNoteY, scale), scaledBy(kNoteW, scale),
-                                  scaledBy(kNoteH, scale), text);
+    auto* note = new LastGameNote(scaledBy(kNoteX, scale), y, w, layout.height, layout.lines, layout.size);
     myWindow->end();
     Fl_Group::current(current);
     return note;

@@ -94,7 +94,9 @@ void followDisplayChanges();
 
 // The note after an unclean end of the game, for this run only: along the
 // window's top edge, above the options, where no widget lies at any scale.
-// It takes no focus and moves nothing; its text's size follows its width.
+// It takes no focus and moves nothing; its text's size follows its width,
+// broken into lines as its language allows, and it is as tall as its lines,
+// down to the Resolution label; a text that needs more room is set smaller.
 // Answers the note (null without a window).
 Fl_Box* showLastGameNote(const char* text);
 

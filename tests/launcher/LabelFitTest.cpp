@@ -1,9 +1,12 @@
-// Every label shows whole in its widget with this machine's fonts, at 1x and
-// at the tall displays' scales, once the window is fitted: measured here with
-// the toolkit's text widths against the room FLTK 1.3 draws a label in for
-// each kind of widget. Fitting keeps each widget's centre (a check button
-// its box), its top and its height.
+// Every label shows whole in its widget with this machine's fonts, in every
+// language, at 1x and at the tall displays' scales, once the window is
+// fitted: measured here with the toolkit's text widths against the room
+// FLTK 1.3 draws a label in for each kind of widget; and nothing lies over
+// anything else or outside the window. Fitting keeps each widget's centre (a
+// check button its box, the Language control its right edge), its top and
+// its height.
 #include "LauncherTestSupport.h"
+#include "Language.h"
 #include "LauncherWindow.h"
 
 #include <FL/Fl_Light_Button.H>
@@ -52,41 +55,90 @@ int shortfall(const Fl_Widget& widget) {
 }
 
 struct Place {
-    int anchor;  // the centre, or a check button's left edge
+    int anchor;  // the centre, a check button's left edge, the Language control's right edge
     int y, h;
 };
 
 Place placeOf(const Fl_Widget& widget) {
-    const bool check = dynamic_cast<const Fl_Light_Button*>(&widget) != nullptr;
-    return {check ? widget.x() : widget.x() + widget.w() / 2, widget.y(), widget.h()};
+    if (dynamic_cast<const Fl_Light_Button*>(&widget)) return {widget.x(), widget.y(), widget.h()};
+    if (&widget == language_choice) return {widget.x() + widget.w(), widget.y(), widget.h()};
+    return {widget.x() + widget.w() / 2, widget.y(), widget.h()};
 }
 
 std::vector<Fl_Widget*> labelled() {
     return {windowed, vsync, post_process, resolution, fps, launcher_enabled, launch_button, reset_button};
 }
 
-TEST_F(LabelFit, EveryLabelFitsItsWidgetAtEveryScale) {
+struct Box {
+    int x, y, w, h;
+    bool meets(const Box& other) const {
+        return x < other.x + other.w && other.x < x + w && y < other.y + other.h && other.y < y + h;
+    }
+    bool inside(int width, int height) const { return x >= 0 && y >= 0 && x + w <= width && y + h <= height; }
+};
+
+// Where a widget draws: its box, a check button's label beside it, a
+// choice's label above it, right-aligned.
+std::vector<Box> drawnBoxes(const Fl_Widget& widget) {
+    std::vector<Box> boxes{{widget.x(), widget.y(), widget.w(), widget.h()}};
+    if (dynamic_cast<const Fl_Light_Button*>(&widget))
+        boxes[0].w = std::max(widget.w(), widget.labelsize() + 2 * (Fl::box_dx(widget.box()) + 2) + labelWidth(widget));
+    if (dynamic_cast<const Fl_Choice*>(&widget) && widget.label()) {
+        int w = 0, h = 0;
+        widget.measure_label(w, h);
+        boxes.push_back({widget.x() + widget.w() - w, widget.y() - h, w, h});
+    }
+    return boxes;
+}
+
+// The Language control shows the name of the language spoken now beside a
+// globe as large as its letters, which are 0.7 of the labels' size: both
+// must lie in it.
+int languageShortfall() {
+    const int size = static_cast<int>(language_choice->labelsize() * 0.7f + 0.5f);
+    return size + textWidth(languageName(currentLanguage()), languageNameFont(currentLanguage()), size) -
+           language_choice->w();
+}
+
+// Every language at 1x and at the tall displays' scales: each label whole in
+// its widget, every widget and label inside the window, none over another,
+// each widget at its place (unless it had to move in from the window's edge).
+TEST_F(LabelFit, EveryLabelFitsWithNothingOverlappingOrOutsideInEveryLanguageAtEveryScale) {
     // name | display height (1080: not scaled)
     const std::pair<const char*, float> scales[] = {{"1x", 1080.0f}, {"1440p", 1440.0f}, {"2160p", 2160.0f}};
-    for (const auto& [name, displayHeight] : scales) {
-        SCOPED_TRACE(name);
-        TearDown();
-        SetUp();
-        addDisplayModeItems({mode(3840, 2160), mode(2560, 1440), mode(1920, 1080), mode(1280, 720)});
-        applyTallDisplayLayout(tallDisplayLayout(displayHeight, myWindow->w(), myWindow->h()));
-        std::vector<Place> before;
-        for (Fl_Widget* widget : labelled()) before.push_back(placeOf(*widget));
+    for (const LanguageInfo& language : kLanguages) {
+        SpokenLanguage spoken(language.code);
+        for (const auto& [name, displayHeight] : scales) {
+            SCOPED_TRACE(std::string(language.code) + " at " + name);
+            TearDown();
+            SetUp();
+            addDisplayModeItems({mode(3840, 2160), mode(2560, 1440), mode(1920, 1080), mode(1280, 720)});
+            applyTallDisplayLayout(tallDisplayLayout(displayHeight, myWindow->w(), myWindow->h()));
+            std::vector<Fl_Widget*> widgets = labelled();
+            widgets.push_back(language_choice);
+            std::vector<Place> before;
+            for (Fl_Widget* widget : widgets) before.push_back(placeOf(*widget));
 
-        fitLabels(myWindow);
+            fitLabels(myWindow);
 
-        for (std::size_t i = 0; i < labelled().size(); ++i) {
-            const Fl_Widget& widget = *labelled()[i];
-            const std::string what = widget.label() ? widget.label() : "?";
-            EXPECT_LE(shortfall(widget), 0) << "[" << what << "] does not fit its " << widget.w() << " pixels";
-            const Place after = placeOf(widget);
-            EXPECT_EQ(after.anchor, before[i].anchor) << "[" << what << "] moved";
-            EXPECT_EQ(after.y, before[i].y) << what;
-            EXPECT_EQ(after.h, before[i].h) << what;
+            std::vector<std::pair<std::string, Box>> drawn;
+            for (std::size_t i = 0; i < widgets.size(); ++i) {
+                const Fl_Widget& widget = *widgets[i];
+                const std::string what = widget.label() ? widget.label() : "the Language control";
+                if (&widget == language_choice) EXPECT_LE(languageShortfall(), 0) << "its face does not fit";
+                else EXPECT_LE(shortfall(widget), 0) << "[" << what << "] does not fit its " << widget.w() << " pixels";
+                const Place after = placeOf(widget);
+                const bool atAnEdge = widget.x() == 3 || widget.x() + widget.w() == myWindow->w() - 3;
+                EXPECT_TRUE(after.anchor == before[i].anchor || atAnEdge) << "[" << what << "] moved";
+                EXPECT_EQ(after.y, before[i].y) << what;
+                EXPECT_EQ(after.h, before[i].h) << what;
+                for (const Box& box : drawnBoxes(widget)) {
+                    EXPECT_TRUE(box.inside(myWindow->w(), myWindow->h())) << "[" << what << "] leaves the window";
+                    for (const auto& [other, otherBox] : drawn)
+                        EXPECT_FALSE(box.meets(otherBox)) << "[" << what << "] lies over [" << other << "]";
+                    drawn.emplace_back(what, box);
+                }
+            }
         }
     }
 }

@@ -125,6 +125,35 @@ TEST(LanguageRules, TheCatalogsLieInTheBundlesResources) {
     EXPECT_EQ(catalogFolderOf(nullptr), "");
 }
 
+// Each letter one wide: the rules, apart from any font.
+int lettersIn(const std::string& text) {
+    int letters = 0;
+    for (const char c : text) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return letters;
+}
+
+TEST(LanguageRules, LinesBreakWhereTheirLanguageAllows) {
+    struct Row {
+        const char* name;
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"at blanks, which go at the end", "one two three", 7, {"one two", "three"}},
+        {"a line just full", "one two", 7, {"one two"}},
+        {"a word wider than the line stands alone", "a verylongword b", 4, {"a", "verylongword", "b"}},
+        {"the text's own breaks stay", "one\ntwo three", 20, {"one", "two three"}},
+        {"an empty text", "", 5, {""}},
+        {"between Japanese letters", "正常に終了しませんでした", 5, {"正常に終了", "しませんで", "した"}},
+        {"never before a closing mark", "前回、正常に終了。", 1, {"前", "回、", "正", "常", "に", "終", "了。"}},
+        {"never after an opening mark", "a（不明）b", 3, {"a（不", "明）b"}},
+        {"Latin words inside Japanese keep whole", "前回、Orvex は終了", 6, {"前回、", "Orvex", "は終了"}},
+        {"a small kana stays with the letter before", "ウィンドウ", 1, {"ウィ", "ン", "ド", "ウ"}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(breakLines(row.text, row.width, lettersIn), row.lines) << row.name;
+}
+
 // The build compiles the catalogs that LINGUAS lists; the launcher offers
 // the languages of its table.
 TEST(LanguageRules, TheTableHoldsEnglishAndTheBuildsCatalogs) {

@@ -1,6 +1,7 @@
 #include "LauncherTestSupport.h"
 
 #include "EventLoop.h"
+#include "Language.h"
 #include "Startup.h"
 
 #include "SDLBoilerplate.h"
@@ -113,6 +114,18 @@ void WindowTest::TearDown() {
     Fl::check();
     restore(menu_resolution, savedResolution_);
     restore(menu_fps, savedFps_);
+}
+
+SpokenLanguage::SpokenLanguage(const char* code) {
+    useLanguage(code, stagedCatalogs());
+}
+
+SpokenLanguage::~SpokenLanguage() {
+    useLanguage(kEnglish, stagedCatalogs());
+}
+
+std::string stagedCatalogs() {
+    return ORVEX_TEST_CATALOGS;
 }
 
 MessageBoxWatcher::MessageBoxWatcher(std::string title) : title_(std::move(title)) {

@@ -70,6 +70,19 @@ private:
     std::vector<Fl_Menu_Item> savedFps_;
 };
 
+// The launcher speaks `code` for one scope, from the staged bundle's
+// catalogs, as start-up binds them; English again afterwards.
+class SpokenLanguage {
+public:
+    explicit SpokenLanguage(const char* code);
+    ~SpokenLanguage();
+    SpokenLanguage(const SpokenLanguage&) = delete;
+    SpokenLanguage& operator=(const SpokenLanguage&) = delete;
+};
+
+// The staged bundle's catalog folder.
+std::string stagedCatalogs();
+
 // Watches for a shown window titled `title` while a modal box runs, records
 // its texts and dismisses it. A modal window of any other title is dismissed
 // after a few seconds, so a wrong box fails the test instead of hanging it.

@@ -1,6 +1,7 @@
 // The options window as build_ui leaves it: every widget where it belongs,
 // with its texts and looks, the menus, the picture and the callbacks.
 #include "LauncherTestSupport.h"
+#include "Language.h"
 #include "Settings.h"
 #include "LauncherWindow.h"
 #include "EventLoop.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace launchertest {
@@ -348,11 +350,26 @@ Box labelBoxOf(const Fl_Widget* choice) {
 constexpr char kLongestNote[] =
     "Orvex did not close normally last time. It was started with: Windowed, no VSync, no Post Process, "
     "1920x1080, 15 FPS, -display 1. You can change the options and launch again.";
+std::string withoutBlanks(const char* text) {
+    std::string kept;
+    for (const char* c = text; *c; ++c)
+        if (*c != ' ' && *c != '\n') kept += *c;
+    return kept;
+}
 
-TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
+constexpr char kLongestNoteWords[] = "-no_launcher -windowed -no_vsync -no_post -width 1920 -height 1080 -15fps -display 1";
+
+TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScaleInEveryLanguage) {
+    char english[kLastGameNoteBytes];
+    uncleanEndNote(kLongestNoteWords, english);
+    EXPECT_STREQ(english, kLongestNote);
     const float heights[] = {1080.0f, 1440.0f, 2160.0f};
+    for (const LanguageInfo& language : kLanguages) {
+    SpokenLanguage spoken(language.code);
+    char text[kLastGameNoteBytes];
+    uncleanEndNote(kLongestNoteWords, text);
     for (float height : heights) {
-        SCOPED_TRACE(testing::Message() << "display height " << height);
+        SCOPED_TRACE(testing::Message() << language.code << ", display height " << height);
         TearDown();
         SetUp();
         addDisplayModeItems({mode(1920, 1080)});
@@ -364,12 +381,13 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         for (const Fl_Widget* widget : others) before.push_back(boxOf(widget));
         const int children = myWindow->children();
 
-        Fl_Box* note = showLastGameNote(kLongestNote);
+        Fl_Box* note = showLastGameNote(text);
 
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(myWindow->children(), children + 1);
         EXPECT_EQ(note->parent(), myWindow);
-        EXPECT_STREQ(note->label(), kLongestNote) << "a copy of its own";
+        EXPECT_NE(note->label(), text) << "a copy of its own";
+        EXPECT_EQ(withoutBlanks(note->label()), withoutBlanks(text)) << "the text, broken into lines: " << note->label();
         const Box place = boxOf(note);
         EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.w <= myWindow->w() &&
                     place.y + place.h <= myWindow->h());
@@ -383,10 +401,17 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         EXPECT_FALSE(place.meets(labelBoxOf(resolution))) << "covers the Resolution label";
         EXPECT_FALSE(place.meets(labelBoxOf(fps)));
 
-        // As the note draws it: Helvetica at 12 for the unscaled width.
-        int w = note->w(), h = 0;
-        fl_font(FL_HELVETICA, 12 * note->w() / 578);
-        fl_measure(kLongestNote, w, h);
+        // As the note draws it: Helvetica at 12 for the unscaled width, or a
+        // little smaller where its lines need more than the room there is.
+        const int widthsSize = 12 * note->w() / 578;
+        EXPECT_EQ(note->labelfont(), FL_HELVETICA);
+        if (std::strcmp(language.code, kEnglish) == 0) {
+            EXPECT_EQ(note->labelsize(), widthsSize);
+        }
+        EXPECT_GE(note->labelsize() * 6, widthsSize * 5) << "still readable beside the options";
+        int w = 0, h = 0;
+        fl_font(note->labelfont(), note->labelsize());
+        fl_measure(note->label(), w, h);
         EXPECT_LE(h, note->h()) << "the text fits its place: " << w << "x" << h;
         EXPECT_LE(w, note->w());
         EXPECT_EQ(note->handle(FL_FOCUS), 0) << "it takes no focus";
@@ -394,6 +419,61 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         EXPECT_EQ(std::find(order.begin(), order.end(), note), order.end()) << "the controller never stops on it";
         EXPECT_EQ(order.size(), std::size(others)) << "every option and button, as before";
     }
+    }
+}
+
+// The Language control: last in Tab order, against the bottom right corner,
+// every language named in itself, with a font that has its letters.
+TEST_F(WindowWidgets, TheLanguageControlOffersTheSystemsAndEachLanguageInItself) {
+    ASSERT_NE(language_choice, nullptr);
+    EXPECT_EQ(language_choice->parent(), myWindow);
+    EXPECT_EQ(language_choice->x() + language_choice->w(), 590) << "its right edge";
+    EXPECT_EQ(language_choice->y(), 306);
+    EXPECT_EQ(language_choice->h(), 23);
+    EXPECT_EQ(focusOrder(myWindow).back(), language_choice) << "last in Tab order";
+    EXPECT_EQ(textOf(language_choice->tooltip()), "The language of the launcher.");
+    std::vector<std::string> texts;
+    for (const Fl_Menu_Item* item = language_choice->menu(); item && item->text; ++item) texts.emplace_back(item->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"System language", "English", "Deutsch", "Français", "Español",
+                                               "Português (Brasil)", "日本語"}));
+    for (std::size_t i = 0; i < kLanguageCount; ++i)
+        EXPECT_EQ(language_choice->menu()[i + 1].labelfont(), languageNameFont(kLanguages[i].code)) << kLanguages[i].code;
+    EXPECT_EQ(language_choice->value(), 0) << "the system's, as a new store has it";
+}
+
+TEST_F(WindowWidgets, APickedLanguageGoesIntoTheChoicesAndToTheOwnerAndResetLeavesIt) {
+    static PlayerChoices* told = nullptr;
+    delete myWindow;
+    build_ui(choices_, nullptr, [](PlayerChoices& choices) { told = &choices; });
+    finalize_ui();
+    // item | the language the choices keep
+    const std::pair<int, const char*> rows[] = {{2, "de"}, {5, "pt_BR"}, {6, "ja"}, {0, ""}, {1, "en"}};
+    for (const auto& [item, language] : rows) {
+        told = nullptr;
+        language_choice->picked(language_choice->menu() + item);
+        EXPECT_EQ(choices_.language, language) << item;
+        EXPECT_EQ(told, &choices_) << "the owner is told, with the choices";
+    }
+    choices_.windowed = true;
+    language_choice->picked(language_choice->menu() + 6);
+    resetPrefs(nullptr, nullptr);
+    EXPECT_EQ(choices_.language, "ja") << "the window's language is none of the game's options";
+    EXPECT_FALSE(choices_.windowed);
+    EXPECT_EQ(language_choice->value(), 6);
+}
+
+TEST_F(WindowWidgets, TheLanguageItemOfEachStoredLanguage) {
+    // stored | item | stored again
+    const std::tuple<const char*, int, const char*> rows[] = {
+        {"", 0, ""}, {"en", 1, "en"}, {"de", 2, "de"}, {"fr", 3, "fr"}, {"es", 4, "es"}, {"pt_BR", 5, "pt_BR"},
+        {"ja", 6, "ja"}, {"nl", 0, ""}, {"pt_PT", 0, ""}, {"DE", 0, ""},
+    };
+    for (const auto& [stored, item, again] : rows) {
+        EXPECT_EQ(languageItemOf(stored), item) << stored;
+        EXPECT_EQ(languageOfItem(item), again) << item;
+    }
+    EXPECT_EQ(languageOfItem(-1), "");
+    EXPECT_EQ(languageOfItem(7), "");
 }
 
 }  // namespace
