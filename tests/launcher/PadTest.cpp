@@ -211,6 +211,25 @@ TEST_F(PadNavigation, LeftAndRightPickChoiceItemsAndStopAtBothEnds) {
     EXPECT_EQ(fps->value(), fpsBefore);
 }
 
+// The Language control, last in Tab order, is one D-pad press up from
+// Windowed; left and right pick a language as they pick any item, into the
+// choices (its owner then shows the window in it).
+TEST_F(PadNavigation, UpReachesTheLanguageControlAndLeftAndRightPickALanguage) {
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    ASSERT_EQ(Fl::focus(), language_choice);
+    // button | the language the choices keep afterwards
+    const std::pair<SDL_GameControllerButton, const char*> steps[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "en"}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "de"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "en"},  {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ""},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ""},
+    };
+    for (const auto& [button, language] : steps) {
+        press(button);
+        EXPECT_EQ(choices_.language, language);
+    }
+    EXPECT_EQ(Fl::grab(), nullptr) << "the menu never opened";
+}
+
 TEST_F(PadNavigation, BClosesTheWindowLikeEscape) {
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN, 2);
     press(SDL_CONTROLLER_BUTTON_A);  // Post Process changed, and then not kept
