@@ -34,8 +34,13 @@ constexpr char kFpsFlagStart[] = "-";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
+constexpr char kRefreshFlag[] = "-refresh";
 constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
+constexpr char kQuote = '"';      // a word of the running game's record with a blank in it
+constexpr char kEscape = '\\';   // inside such a word: the next character as it stands
+constexpr char kShellQuote = '\'';
+constexpr char kShellQuoted[] = "'\\''";  // a single quote inside a single-quoted word
 constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
 constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
 constexpr std::size_t kOptionWordBytes = 32;
@@ -50,8 +55,12 @@ struct StartedWith {
     int fps = 0;  // 0: Auto
     int width = 0;
     int height = 0;
+    int refresh = 0;  // Hz; 0: Auto
     std::string others;
 };
+
+// The launch options of this run.
+std::vector<std::string> runLaunchOptions;
 
 // ---- The checks before the start.
 
@@ -343,11 +352,21 @@ void addOther(StartedWith& with, const std::string& word) {
     with.others += (with.others.empty() ? "" : kBlank) + word;
 }
 
+// Blank-separated words, as they stand; a word that starts with a double
+// quote runs to its closing one, blanks and escaped quotes inside included.
 std::vector<std::string> splitWords(const char* text) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false;
     for (const char* at = text ? text : "";; ++at) {
+        if (*at && quoted) {
+            word += *at;
+            if (*at == kEscape && at[1]) word += *++at;
+            else if (*at == kQuote) quoted = false;
+            continue;
+        }
         if (*at && *at != kBlank[0]) {
+            quoted = word.empty() && *at == kQuote;
             word += *at;
             continue;
         }
@@ -357,23 +376,44 @@ std::vector<std::string> splitWords(const char* text) {
     }
 }
 
+// The number a flag of a size or a rate takes, 0 for another word.
+int numberAfter(const std::vector<std::string>& words, std::size_t i) {
+    const std::string& word = words[i];
+    const bool numberFlag = word == kWidthFlag || word == kHeightFlag || word == kRefreshFlag;
+    return numberFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+}
+
 StartedWith readGameWords(const std::vector<std::string>& words) {
     StartedWith with;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool sizeFlag = word == kWidthFlag || word == kHeightFlag;
-        const int side = sizeFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+        const int number = numberAfter(words, i);
         if (word == kNoLauncherFlag) continue;
         if (word == kWindowedArgument) with.windowed = true;
         else if (word == kNoVSyncFlag) with.noVSync = true;
         else if (word == kNoPostFlag) with.noPost = true;
         else if (const int fps = fpsOf(word)) with.fps = fps;
-        else if (side) {
-            (word == kWidthFlag ? with.width : with.height) = side;
+        else if (number) {
+            (word == kWidthFlag ? with.width : word == kHeightFlag ? with.height : with.refresh) = number;
             ++i;  // its number is read
         } else addOther(with, word);
     }
     return with;
+}
+
+// What a shell reads as it stands; any other word goes in single quotes.
+bool plainForShell(const std::string& word) {
+    if (word.empty()) return false;
+    for (const char c : word)
+        if (!SDL_isalnum(static_cast<unsigned char>(c)) && !std::strchr("_-./=:,+@%", c)) return false;
+    return true;
+}
+
+std::string shellWord(const std::string& word) {
+    if (plainForShell(word)) return word;
+    std::string quoted(1, kShellQuote);
+    for (const char c : word) quoted += c == kShellQuote ? std::string(kShellQuoted) : std::string(1, c);
+    return quoted + kShellQuote;
 }
 
 }  // namespace
@@ -383,17 +423,20 @@ std::string describeGameOptions(const char* words) {
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
     else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    char refresh[kOptionWordBytes] = {};
+    if (with.refresh) SDL_snprintf(refresh, sizeof refresh, ", %d Hz", with.refresh);
     char fps[kOptionWordBytes] = {};
     if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
     else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
     std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
                        (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
-                       ", " + size + ", " + fps;
+                       ", " + size + refresh + ", " + fps;
     if (!with.others.empty()) text += ", " + with.others;
     return text;
 }
 
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes,
+                                       const std::vector<std::string>& launchOptions) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
     if (choices.windowed) arguments.emplace_back(kWindowedArgument);
     if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
@@ -403,15 +446,27 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::
     if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
     }
+    // A window has no mode of its own to run at a rate.
+    if (choices.refreshRate > 0 && !choices.windowed)
+        arguments.insert(arguments.end(), {kRefreshFlag, std::to_string(choices.refreshRate)});
     // Display 0 is the game's own default, so a one-display machine's command is as before.
     if (choices.display.index > 0)
         arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
+    arguments.insert(arguments.end(), launchOptions.begin(), launchOptions.end());
     return arguments;
+}
+
+void setLaunchOptions(std::vector<std::string> options) {
+    runLaunchOptions = std::move(options);
+}
+
+const std::vector<std::string>& launchOptions() {
+    return runLaunchOptions;
 }
 
 std::string gameCommandText(const std::vector<std::string>& arguments) {
     std::string text;
-    for (const std::string& word : arguments) text += (text.empty() ? "" : kBlank) + word;
+    for (std::size_t i = 0; i < arguments.size(); ++i) text += (i ? kBlank : "") + shellWord(arguments[i]);
     return text + kBackgroundMarker;
 }
 
@@ -452,7 +507,7 @@ bool start_game(const PlayerChoices& choices, pid_t& game) {
         reportBlock(block, place);
         return false;
     }
-    std::vector<std::string> arguments = gameArguments(choices, vrel::g_displayModes);
+    std::vector<std::string> arguments = gameArguments(choices, vrel::g_displayModes, launchOptions());
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());
     argv.push_back(nullptr);

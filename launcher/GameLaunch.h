@@ -18,19 +18,28 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default, "-display N" (SDL's index) last. `modes` are the
-// chosen display's.
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes);
+// from the game's default ("-refresh N" after the size, in full screen only),
+// "-display N" (SDL's index), and last the launch options as they stand.
+// `modes` are the chosen display's.
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes,
+                                       const std::vector<std::string>& launchOptions = {});
+
+// The launch options of this run (see parseCommandLine), which every start of
+// the game passes on after its flags. Set once at start-up; never stored.
+void setLaunchOptions(std::vector<std::string> options);
+const std::vector<std::string>& launchOptions();
 
 // The options a game was started with, in the window's words, from its
-// words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
-// "-no_launcher" is left out; words the launcher does not give follow as they
-// stand.
+// words after the program: "Windowed, no VSync, Post Process, 800x600,
+// 144 Hz, 30 FPS". "-no_launcher" is left out; words the launcher does not
+// give follow as they stand. A word in double quotes (as the running game's
+// record keeps one with a blank in it) is one word.
 std::string describeGameOptions(const char* words);
 
 // The documented form of the command, as a shell would run it: the words
-// joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &".
-// For the log, the tests and the README; the game is started from the words.
+// joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &",
+// a word with a character the shell would read in single quotes. For the log,
+// the tests and the README; the game is started from the words.
 std::string gameCommandText(const std::vector<std::string>& arguments);
 
 // Why the game cannot be started from here; None when it can.

@@ -25,6 +25,9 @@ struct PlayerChoices {
     // Display choice, so a start on one display forgets no display unplugged.
     StoredDisplay display = {};
     bool displayChosen = false;
+    // Full screen's refresh rate in Hz, one the chosen size offers on the
+    // chosen display; 0 for Auto, the game's own choice.
+    int refreshRate = 0;
 };
 
 // What Reset restores and what a missing entry reads as.

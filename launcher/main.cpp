@@ -1,5 +1,6 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
+#include "GameLaunch.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "Startup.h"
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
         printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
         return EXIT_SUCCESS;
     }
-    logIgnoredArguments(commandLine);
+    logLaunchOptions(commandLine);
+    setLaunchOptions(commandLine.launchOptions);  // for this run only: never stored
     // Before SDL: without a display the launcher's own line is all the player
     // reads, not the lines SDL and the libraries it tries print on the way to
     // a driver that shows nothing.

@@ -38,16 +38,31 @@ std::string join(const std::vector<std::string>& words) {
 }
 
 // The shell's word splitting, for the documented command text: blanks
-// split, the last word "&" is the shell's background marker.
+// split outside single quotes, a backslash outside them takes the next
+// character as it stands, and the last word "&" is the shell's background
+// marker.
 std::vector<std::string> shellWords(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
-    for (char c : text + " ") {
-        if (c != ' ') {
+    bool inWord = false, quoted = false;
+    const std::string all = text + " ";
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const char c = all[i];
+        if (quoted) {
+            if (c == '\'') quoted = false;
+            else word += c;
+        } else if (c == '\'') {
+            quoted = inWord = true;
+        } else if (c == '\\' && i + 1 < all.size()) {
+            word += all[++i];
+            inWord = true;
+        } else if (c != ' ') {
             word += c;
-        } else if (!word.empty()) {
+            inWord = true;
+        } else if (inWord) {
             words.push_back(word);
             word.clear();
+            inWord = false;
         }
     }
     if (!words.empty() && words.back() == "&") words.pop_back();
@@ -172,6 +187,69 @@ TEST(GameCommandText, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
     }
 }
 
+// The refresh rate follows the size, in full screen only; Auto adds nothing.
+TEST(GameCommandText, TheRefreshRateAfterTheSizeInFullScreenOnly) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720)};
+    struct Row {
+        const char* name;
+        bool windowed;
+        int item;
+        int rate;
+        int display;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"a rate at a size", false, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080|-refresh|144"},
+        {"a rate with Auto resolution", false, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-refresh|144"},
+        {"before the display", false, 2, 75, 1,
+         "../MacOS/Orvex|-no_launcher|-width|1280|-height|720|-refresh|75|-display|1"},
+        {"Auto adds nothing", false, 1, 0, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
+        {"windowed: no rate", true, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed|-width|1920|-height|1080"},
+        {"windowed, Auto resolution: no rate", true, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"a rate below zero is none", false, 0, -1, 0, "../MacOS/Orvex|-no_launcher"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices choices{row.windowed, true, true, 0, "Auto", row.item, true};
+        choices.refreshRate = row.rate;
+        choices.display.index = row.display;
+        EXPECT_EQ(wordsFor(choices, modes), row.words);
+    }
+}
+
+// The launch options come last, each one word as it stands, whatever it holds.
+TEST(GameCommandText, LaunchOptionsFollowTheFlagsAsTheyStand) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080)};
+    PlayerChoices choices{true, false, true, 2, "30", 1, true};
+    choices.display.index = 1;
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        const char* words;
+        const char* command;
+    };
+    const Row rows[] = {
+        {"none", {}, "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-30fps|-width|1920|-height|1080|-display|1",
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -30fps -width 1920 -height 1080 -display 1 &"},
+        {"plain words", {"-novideo", "+map", "e1m1"},
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-30fps|-width|1920|-height|1080|-display|1|-novideo|+map|e1m1",
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -30fps -width 1920 -height 1080 -display 1 -novideo +map e1m1 &"},
+        {"blanks, quotes and the shell's own characters",
+         {"My Mod", "say \"hi\"", "it's", "", "$(id);`id`&|>x", "-windowed"},
+         "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-30fps|-width|1920|-height|1080|-display|1|My Mod|say "
+         "\"hi\"|it's||$(id);`id`&|>x|-windowed",
+         "../MacOS/Orvex -no_launcher -windowed -no_vsync -30fps -width 1920 -height 1080 -display 1 'My Mod' "
+         "'say \"hi\"' 'it'\\''s' '' '$(id);`id`&|>x' -windowed &"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> words = gameArguments(choices, modes, row.options);
+        EXPECT_EQ(join(words), row.words);
+        EXPECT_EQ(gameCommandText(words), row.command);
+        EXPECT_EQ(shellWords(gameCommandText(words)), words) << "the text a shell would run gives the same words";
+    }
+}
+
 // The documented command text and its words agree whatever the words.
 TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
     struct Row {
@@ -183,6 +261,10 @@ TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
         {"program and flag", {"../MacOS/Orvex", "-no_launcher"}, "../MacOS/Orvex -no_launcher &"},
         {"many flags", {"../MacOS/Orvex", "-no_launcher", "-windowed"}, "../MacOS/Orvex -no_launcher -windowed &"},
         {"no word", {}, " &"},
+        {"an empty word", {"a", ""}, "a '' &"},
+        {"a blank inside", {"a b"}, "'a b' &"},
+        {"a single quote inside", {"'"}, "''\\''' &"},
+        {"plain punctuation stays plain", {"-a_b.c/d=e:f,g+h@i%j"}, "-a_b.c/d=e:f,g+h@i%j &"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -298,6 +380,16 @@ TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
         {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
         {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
         {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
+        {"-no_launcher -width 1920 -height 1080 -refresh 144 -30fps",
+         "Full screen, VSync, Post Process, 1920x1080, 144 Hz, 30 FPS"},
+        {"-no_launcher -refresh 75", "Full screen, VSync, Post Process, Auto resolution, 75 Hz, Auto FPS"},
+        {"-refresh x", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -refresh x"},
+        {"-no_launcher -novideo -debug", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -novideo -debug"},
+        // As the running game's record keeps a word with a blank: quoted, escapes and all.
+        {"-no_launcher -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" \"\"",
+         "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" "
+         "\"\""},
+        {"\"unclosed -windowed", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, \"unclosed -windowed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);

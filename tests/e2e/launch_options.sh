@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Launch options: the arguments that are not the launcher's switches reach
+# the game after its flags, each as one argument as it stands (blanks and
+# quotes inside kept, no shell between), on the direct launch and on Launch;
+# "--" ends the switches, so a -show_launcher after it is the game's; the
+# Finder's -psn_ word is neither passed nor logged; one log line names what
+# is passed on; nothing of it is stored.
+source "$(dirname "$0")/lib.sh"
+
+# The game records each word it got in brackets, so a blank inside one shows.
+e2e_stage_standin words 'printf "[%s]" "$@" >"$ORVEX_STANDIN_LOG.words"'
+
+off_store="FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:0"
+off_words="[-no_launcher][-windowed][-no_vsync][-no_post][-30fps][-width][1920][-height][1080]"
+on_store="FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:1"
+
+# name | settings | launcher arguments (;-separated) | action (- for none: the direct launch) |
+#   the game's words | the launch options the log names (;-separated)
+cases=(
+    "direct: blanks and quotes inside|$off_store|-debug;My Mod;say \"hi\";it's|-|$off_words[-debug][My Mod][say \"hi\"][it's]|-debug;My Mod;say \"hi\";it's"
+    "direct: a switch after -- is the game's|$off_store|--;-show_launcher;--help|-|$off_words[-show_launcher][--help]|-show_launcher;--help"
+    "-show_launcher before --, and after it|$off_store|-show_launcher;--;-show_launcher|launch|$off_words[-show_launcher]|-show_launcher"
+    "Launch: options after the flags|$on_store|+map;e1 m1;-novideo|launch|$off_words[+map][e1 m1][-novideo]|+map;e1 m1;-novideo"
+    "Launch: the Finder's word before --, a look-alike after|$on_store|-psn_0_12345;--;-psn_0_2;|launch|$off_words[-psn_0_2][]|-psn_0_2;"
+    "no options: no log line|$on_store||launch|$off_words|"
+)
+# Lines of FILE that end in TEXT (a log line starts with SDL's priority).
+lines_ending_with() {  # TEXT FILE
+    TEXT=$1 awk 'BEGIN { text = ENVIRON["TEXT"] }
+        length($0) >= length(text) && substr($0, length($0) - length(text) + 1) == text { n++ }
+        END { print n + 0 }' "$2"
+}
+
+e2e_start_xvfb 1920x1080
+for row in "${cases[@]}"; do
+    IFS='|' read -r name stored arguments action words passed <<<"$row"
+    e2e_case "$name" $stored
+    args=()
+    [ -z "$arguments" ] || IFS=';' read -ra args <<<"$arguments;"  # the ; keeps a last empty word
+
+    e2e_watch_windows
+    e2e_start_launcher "$STANDIN_BUNDLE" "${args[@]}"
+    if [ "$action" = - ]; then
+        e2e_wait_exit
+        e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
+        e2e_expect_prefs_kept "[$name]"
+    else
+        window=$(e2e_wait_window "$E2E_TITLE")
+        e2e_act "$window" "$action"
+        e2e_wait_exit
+        e2e_expect_prefs FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:1
+    fi
+    e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
+    e2e_wait_game
+    e2e_expect_eq "[$name] the game's words" "$words" "$(cat "$ORVEX_STANDIN_LOG.words" 2>/dev/null)"
+
+    options=()
+    [ -z "$passed" ] || IFS=';' read -ra options <<<"$passed;"
+    named=
+    for option in "${options[@]}"; do
+        named+=" [$option]"
+        [ -z "$option" ] || ! grep -qF -- "$option" "$PREFS" 2>/dev/null ||
+            e2e_fail "[$name] the settings keep the launch option [$option]: $(cat "$PREFS")"
+    done
+    [ -z "$passed" ] || e2e_expect_eq "[$name] log lines naming the launch options" 1 \
+        "$(lines_ending_with "Passing launch options on to the game:$named" "$E2E_LAUNCHER_LOG")"
+    e2e_expect_eq "[$name] log lines about launch options" "$([ -n "$passed" ] && echo 1 || echo 0)" \
+        "$(grep -c "launch options" "$E2E_LAUNCHER_LOG" || true)"
+    grep -q "psn_0_12345" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] the Finder's word was logged"
+done
+e2e_finish
