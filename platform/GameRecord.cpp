@@ -89,6 +89,20 @@ bool isOptionCharacter(char c) {
     return !breaksLines(static_cast<unsigned char>(c));
 }
 
+// What blank-separated text gives back as this one word.
+bool readsAsOneWord(const char* word) {
+    return *word && !std::strpbrk(word, " \t\"\\");
+}
+
+void appendQuoted(char* text, size_t size, const char* word) {
+    SDL_strlcat(text, "\"", size);
+    for (const char* at = word; *at; ++at) {
+        const char escaped[] = {'\\', *at, '\0'};
+        SDL_strlcat(text, *at == '"' || *at == '\\' ? escaped : escaped + 1, size);
+    }
+    SDL_strlcat(text, "\"", size);
+}
+
 }  // namespace
 
 size_t FormatGameRecord(const GameRecord& record, char* text, size_t size) {
@@ -161,7 +175,8 @@ void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size)
     SDL_memset(text, 0, size);
     for (int i = 1; argv && i < argc && argv[i]; ++i) {
         if (i > 1) SDL_strlcat(text, " ", size);
-        SDL_strlcat(text, argv[i], size);
+        if (readsAsOneWord(argv[i])) SDL_strlcat(text, argv[i], size);
+        else appendQuoted(text, size, argv[i]);
     }
 }
 

@@ -89,7 +89,10 @@ GameRecordVerdict JudgeGameRecord(const ProcessIdentity& recorded, const char* b
 // "/d/Orvex/running-game"); empty when there is none or it has no parent.
 std::string GameRecordPath(const char* prefPath);
 
-// The arguments argv[1..argc-1], blank-separated, cut to fit.
+// The arguments argv[1..argc-1], blank-separated, cut to fit. A word that is
+// empty or holds a blank, a tab, a double quote or a backslash is written in
+// double quotes, with a backslash before each quote and backslash in it:
+// -mod "My Mod" "say \"hi\"" "".
 void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size);
 
 // ---- the file and the system ---------------------------------------------------

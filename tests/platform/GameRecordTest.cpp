@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -219,6 +220,29 @@ TEST(GameRecordRules, JoinGameOptionsCutsToFit) {
     EXPECT_STREQ(small, "-no_lau");
     vrel::JoinGameOptions(3, nullptr, text, sizeof text);
     EXPECT_STREQ(text, "") << "no argument vector: no options";
+}
+
+// A word that blanks would split, or that is empty, reads back as one.
+TEST(GameRecordRules, JoinGameOptionsQuotesWhatWouldNotReadAsOneWord) {
+    struct Row {
+        std::vector<const char*> words;
+        const char* joined;
+    };
+    const Row rows[] = {
+        {{"-mod", "My Mod"}, "-mod \"My Mod\""},
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
+        {{"a\\b", "tab\there"}, "\"a\\\\b\" \"tab\there\""},
+        {{"", "x"}, "\"\" x"},
+        {{"it's", "+map", "-width", "1920"}, "it's +map -width 1920"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.joined);
+        std::vector<const char*> argv{"Orvex"};
+        argv.insert(argv.end(), row.words.begin(), row.words.end());
+        char text[vrel::kGameRecordOptionsBytes];
+        vrel::JoinGameOptions(static_cast<int>(argv.size()), argv.data(), text, sizeof text);
+        EXPECT_STREQ(text, row.joined);
+    }
 }
 
 // ---- on the real system ----------------------------------------------------------
