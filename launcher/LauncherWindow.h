@@ -18,6 +18,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Widget.H>
 
+#include <string>
 #include <vector>
 
 // Set once by build_ui; the widgets are the only in-memory copy of the choices.
@@ -34,10 +35,15 @@ extern Fl_Button* reset_button;
 // Right of Resolution and after Post Process in Tab order, shown while two or
 // more displays are connected; null until two are seen.
 extern Fl_Choice* display_choice;
+// Right of FPS, in Display's column, and after Resolution in Tab order: the
+// rates the chosen size offers on the chosen display; inactive while
+// Windowed is ticked.
+extern Fl_Choice* refresh_choice;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];
 extern Fl_Menu_Item menu_fps[];
+extern Fl_Menu_Item menu_refresh[];
 
 extern Fl_RGB_Image image_background;
 
@@ -62,6 +68,11 @@ void resetPrefs(Fl_Widget*, void*);
 // One Resolution item "WxH" per display mode, in list order, after "Auto".
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
 
+// The Refresh items of the size Resolution shows now, on the display whose
+// sizes it lists; the chosen rate stays where that size offers it, else
+// Auto with a log line. Run whenever the size or the display changes.
+void followChosenSize();
+
 // The Display choice and the Resolution list follow the displays plugged in
 // or out, keeping the chosen display (else display 0, with a log line) and
 // the chosen size where it is offered (else Auto); the focus stays on a
@@ -78,6 +89,13 @@ void applyShowOverride(bool showSwitch);
 // It takes no focus and moves nothing; its text's size follows its width.
 // Answers the note (null without a window).
 Fl_Box* showLastGameNote(const char* text);
+
+// The launch options of this run in one short line along the bottom edge,
+// below the options, where no widget lies at any scale; none without
+// options. It takes no focus and moves nothing; its text's size follows its
+// width, and what does not fit ends in "...". Answers the line (null without
+// options or a window).
+Fl_Box* showLaunchOptions(const std::vector<std::string>& options);
 
 // The window while it is on the screen, else null. Its handle outlives the
 // window once Launch, the close box or a quit request has queued it for

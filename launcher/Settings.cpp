@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Messages.h"
+#include "RefreshChoice.h"
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
 
@@ -28,6 +29,7 @@ constexpr char kLaunchFlagsKey[] = "LaunchFlags";
 constexpr char kRunLauncherKey[] = "RunLauncher";
 constexpr char kDisplayNameKey[] = "DisplayName";
 constexpr char kDisplayIndexKey[] = "DisplayIndex";
+constexpr char kRefreshRateKey[] = "RefreshRate";  // in Hz; 0 for Auto
 
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
@@ -46,6 +48,7 @@ struct StoredValues {
     int runLauncher;
     bool displayKept;
     StoredDisplay display;
+    int refreshRate;
 };
 
 // The store's place as messages name it.
@@ -64,6 +67,7 @@ StoredValues storedValuesOf(const PlayerChoices& choices) {
         choices.showLauncher ? 1 : 0,
         choices.displayChosen,
         choices.display,
+        choices.refreshRate,
     };
 }
 
@@ -78,6 +82,7 @@ StoredValues readStore(Fl_Preferences& store) {
     store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
     store.get(kDisplayNameKey, values.display.name, "", static_cast<int>(sizeof values.display.name));
     store.get(kDisplayIndexKey, values.display.index, defaults.display.index);
+    store.get(kRefreshRateKey, values.refreshRate, defaults.refreshRate);
     return values;
 }
 
@@ -112,6 +117,7 @@ void writeStore(Fl_Preferences& store, const StoredValues& values) {
     store.set(kResolutionHeightKey, values.resolution.height);
     store.set(kLaunchFlagsKey, values.launchFlags);
     store.set(kRunLauncherKey, values.runLauncher);
+    store.set(kRefreshRateKey, values.refreshRate);
     if (values.displayKept) {
         store.set(kDisplayNameKey, values.display.name);
         store.set(kDisplayIndexKey, values.display.index);
@@ -124,7 +130,7 @@ bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
            holds(store, kResolutionWidthKey, wanted.resolution.width) &&
            holds(store, kResolutionHeightKey, wanted.resolution.height) &&
            holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher) &&
-           holdsDisplay(store, wanted);
+           holds(store, kRefreshRateKey, wanted.refreshRate) && holdsDisplay(store, wanted);
 }
 
 // The stored values; the defaults without a store, or with a damaged one.
@@ -181,6 +187,10 @@ PlayerChoices readPrefs() {
     choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
     choices.showLauncher = launcherShownFor(values.runLauncher);
     choices.display = display;
+    // Judged by the size shown, so a rate that no mode offers is never passed.
+    const SDL_DisplayMode* mode = modeOfResolutionItem(shown.item, vrel::g_displayModes);
+    choices.refreshRate =
+        keepRefreshRate(values.refreshRate, offeredRefreshRates(display.index, mode ? mode->w : 0, mode ? mode->h : 0));
     return choices;
 }
 

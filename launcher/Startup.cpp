@@ -57,6 +57,7 @@ Fl_Double_Window* buildWindow(bool showSwitch, const LastGame& last) {
     Fl::check();
     applyShowOverride(showSwitch);
     if (last.start == LastGameStart::AfterUncleanEnd) showLastGameNote(last.note);
+    showLaunchOptions(launchOptions());
     return window;
 }
 

@@ -4,7 +4,7 @@
 # quotes inside kept, no shell between), on the direct launch and on Launch;
 # "--" ends the switches, so a -show_launcher after it is the game's; the
 # Finder's -psn_ word is neither passed nor logged; one log line names what
-# is passed on; nothing of it is stored.
+# is passed on; the window shows them in one line; nothing of it is stored.
 source "$(dirname "$0")/lib.sh"
 
 # The game records each word it got in brackets, so a blank inside one shows.
@@ -15,14 +15,14 @@ off_words="[-no_launcher][-windowed][-no_vsync][-no_post][-30fps][-width][1920][
 on_store="FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:1"
 
 # name | settings | launcher arguments (;-separated) | action (- for none: the direct launch) |
-#   the game's words | the launch options the log names (;-separated)
+#   the game's words | the launch options the log names (;-separated) | the window's line (- for none)
 cases=(
-    "direct: blanks and quotes inside|$off_store|-debug;My Mod;say \"hi\";it's|-|$off_words[-debug][My Mod][say \"hi\"][it's]|-debug;My Mod;say \"hi\";it's"
-    "direct: a switch after -- is the game's|$off_store|--;-show_launcher;--help|-|$off_words[-show_launcher][--help]|-show_launcher;--help"
-    "-show_launcher before --, and after it|$off_store|-show_launcher;--;-show_launcher|launch|$off_words[-show_launcher]|-show_launcher"
-    "Launch: options after the flags|$on_store|+map;e1 m1;-novideo|launch|$off_words[+map][e1 m1][-novideo]|+map;e1 m1;-novideo"
-    "Launch: the Finder's word before --, a look-alike after|$on_store|-psn_0_12345;--;-psn_0_2;|launch|$off_words[-psn_0_2][]|-psn_0_2;"
-    "no options: no log line|$on_store||launch|$off_words|"
+    "direct: blanks and quotes inside|$off_store|-debug;My Mod;say \"hi\";it's|-|$off_words[-debug][My Mod][say \"hi\"][it's]|-debug;My Mod;say \"hi\";it's|"
+    "direct: a switch after -- is the game's|$off_store|--;-show_launcher;--help|-|$off_words[-show_launcher][--help]|-show_launcher;--help|"
+    "-show_launcher before --, and after it|$off_store|-show_launcher;--;-show_launcher|launch|$off_words[-show_launcher]|-show_launcher|Launch options: -show_launcher"
+    "Launch: options after the flags|$on_store|+map;Big Map;-novideo|launch|$off_words[+map][Big Map][-novideo]|+map;Big Map;-novideo|Launch options: +map \"Big Map\" -novideo"
+    "Launch: the Finder's word before --, a look-alike after|$on_store|-psn_0_12345;--;-psn_0_2;|launch|$off_words[-psn_0_2][]|-psn_0_2;|Launch options: -psn_0_2 \"\""
+    "no options: no log line, no line in the window|$on_store||launch|$off_words||-"
 )
 # Lines of FILE that end in TEXT (a log line starts with SDL's priority).
 lines_ending_with() {  # TEXT FILE
@@ -31,9 +31,24 @@ lines_ending_with() {  # TEXT FILE
         END { print n + 0 }' "$2"
 }
 
+squeeze() { tr 'A-Z' 'a-z' | tr -cd 'a-z0-9'; }  # OCR's reading of quotes, dashes and blanks does not count
+
+# The window's bottom strip, below Show Launcher on Startup, as OCR reads it.
+expect_options_line() {  # WHAT WINDOW TEXT (- for none)
+    local shot=$E2E_TMP/options-line.png reading
+    e2e_screenshot "$2" "$E2E_TMP/window.png"
+    convert "$E2E_TMP/window.png" -crop 602x26+0+305 +repage -resize 400% "$shot"
+    reading=$("$E2E_DIR/../support/read-screen.sh" "$shot" | tr '\n' ' ')
+    if [ "$3" = - ]; then
+        [[ $(squeeze <<<"$reading") != *launchoptions* ]] || e2e_fail "$1 a line of launch options: [$reading]"
+    else
+        [[ $(squeeze <<<"$reading") == *$(squeeze <<<"$3")* ]] || e2e_fail "$1 the window's line is not [$3]: [$reading]"
+    fi
+}
+
 e2e_start_xvfb 1920x1080
 for row in "${cases[@]}"; do
-    IFS='|' read -r name stored arguments action words passed <<<"$row"
+    IFS='|' read -r name stored arguments action words passed shown <<<"$row"
     e2e_case "$name" $stored
     args=()
     [ -z "$arguments" ] || IFS=';' read -ra args <<<"$arguments;"  # the ; keeps a last empty word
@@ -46,6 +61,7 @@ for row in "${cases[@]}"; do
         e2e_expect_prefs_kept "[$name]"
     else
         window=$(e2e_wait_window "$E2E_TITLE")
+        expect_options_line "[$name]" "$window" "$shown"
         e2e_act "$window" "$action"
         e2e_wait_exit
         e2e_expect_prefs FPS:2 Resolution:1 LaunchFlags:1 RunLauncher:1

@@ -1,7 +1,7 @@
 // Any bytes as launcher.prefs, in the preference directory and again in the
 // toolkit's user store that serves without one: readPrefs must leave every
 // widget in a state it can have (FPS -1..4, Resolution -1..its last item,
-// check buttons 0 or 1), and what Launch then stores must read back as the
+// check buttons 0 or 1, Refresh Auto), and what Launch then stores must read back as the
 // same widget states at the next start.
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
@@ -74,6 +74,8 @@ void buildWidgets() {
     post_process = new Fl_Check_Button(42, 147, 138, 25);
     resolution = new Fl_Choice(238, 69, 148, 30);
     resolution->menu(menu_resolution);
+    refresh_choice = new Fl_Choice(408, 146, 180, 30);
+    refresh_choice->menu(menu_refresh);
     fps = new Fl_Choice(238, 146, 148, 30);
     fps->menu(menu_fps);
     launcher_enabled = new Fl_Check_Button(42, 279, 258, 25);
@@ -92,14 +94,15 @@ void freshWidgets() {
     buildWidgets();
     for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled}) button->value(0);
     resolution->value(0);
+    refresh_choice->value(0);
     fps->value(0);
 }
 
 struct States {
-    int fps, resolution, windowed, vsync, postProcess, launcherEnabled;
+    int fps, resolution, windowed, vsync, postProcess, launcherEnabled, refresh;
     bool operator==(const States& o) const {
         return fps == o.fps && resolution == o.resolution && windowed == o.windowed && vsync == o.vsync &&
-               postProcess == o.postProcess && launcherEnabled == o.launcherEnabled;
+               postProcess == o.postProcess && launcherEnabled == o.launcherEnabled && refresh == o.refresh;
     }
 };
 
@@ -108,8 +111,11 @@ struct States {
 States startOnce(bool launch) {
     freshWidgets();
     finalize_ui();
-    const States states{fps->value(),   resolution->value(),   windowed->value(),
-                        vsync->value(), post_process->value(), launcher_enabled->value()};
+    const States states{fps->value(),          resolution->value(),        windowed->value(),
+                        vsync->value(),        post_process->value(),      launcher_enabled->value(),
+                        refresh_choice->value()};
+    // No video here, so no size offers a rate: whatever is stored reads as Auto.
+    check(states.refresh == 0);
     check(states.fps >= -1 && states.fps <= 4);
     check(states.resolution >= -1 && states.resolution <= resolution->size() - 2);
     for (int button : {states.windowed, states.vsync, states.postProcess, states.launcherEnabled})
