@@ -1,8 +1,8 @@
 // Any bytes as launcher.prefs, in the preference directory and again in the
 // toolkit's user store that serves without one: readPrefs must leave every
 // widget in a state it can have (FPS -1..4, Resolution -1..its last item,
-// check buttons 0 or 1, Refresh Auto), and what Launch then stores must read back as the
-// same widget states at the next start.
+// check buttons 0 or 1, Refresh Auto), and what Launch then stores must read
+// back as the same widget states at the next start.
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"

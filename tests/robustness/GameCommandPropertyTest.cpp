@@ -1,8 +1,9 @@
 // The game command over every combination of its inputs, fixed lists rather
-// than random ones: whatever the options, the stored indexes and the display
-// modes, the shell gets "../MacOS/Orvex -no_launcher", then only the known
-// flags in their order, then " &"; plain words within 259 characters; and the
-// program is handed exactly those flags, word for word.
+// than random ones: whatever the options, the stored indexes, the refresh
+// rate and the display modes, the shell gets "../MacOS/Orvex -no_launcher",
+// then only the known flags in their order, then " &"; plain words within
+// 259 characters; and the program is handed exactly those flags, word for
+// word.
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
 
@@ -88,6 +89,7 @@ std::vector<std::string> expectedFlags(const PlayerChoices& options, const std::
         const SDL_DisplayMode& m = modes[static_cast<std::size_t>(item) - 1];
         flags.insert(flags.end(), {"-width", std::to_string(m.w), "-height", std::to_string(m.h)});
     }
+    if (options.refreshRate > 0 && !options.windowed) flags.insert(flags.end(), {"-refresh", std::to_string(options.refreshRate)});
     return flags;
 }
 
@@ -118,6 +120,7 @@ std::string grammarFault(const std::vector<std::string>& words) {
         if (!take("-height")) return "-width without -height";
         if (!(at < words.size() && number(words[at++]))) return "-height without a number";
     }
+    if (take("-refresh") && !(at < words.size() && number(words[at++]))) return "-refresh without a number";
     return at == words.size() ? "" : "unknown or misplaced word [" + words[at] + "]";
 }
 
@@ -141,6 +144,7 @@ std::string describe(const PlayerChoices& o, const ModeList& list) {
     std::ostringstream out;
     out << "windowed " << o.windowed << ", vsync " << o.vsync << ", post " << o.postProcess << ", fps "
         << o.fpsItem << " [" << (o.fpsText ? o.fpsText : "null") << "], resolution " << o.resolutionItem
+        << ", refresh " << o.refreshRate
         << ", modes " << list.name;
     return out.str();
 }
@@ -178,23 +182,28 @@ std::string checkProgramWords(const std::vector<std::string>& handed, const Play
 
 TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
     const std::vector<FpsReading> readings = fpsReadings();
+    const int rates[] = {0, 144, -1, INT_MIN, INT_MAX};  // Auto, a rate, and what no rate is
     long combinations = 0;
     long failures = 0;
+    auto check = [&](const PlayerChoices& options, const ModeList& list) {
+        const std::vector<std::string> arguments = gameArguments(options, list.modes);
+        const std::string command = gameCommandText(arguments);
+        ++combinations;
+        std::string fault = checkCommand(command, options, list);
+        if (fault.empty()) fault = checkProgramWords(arguments, options, list);
+        if (!fault.empty() && ++failures <= 10)
+            ADD_FAILURE() << fault << "\n  command: " << command << "\n  inputs: " << describe(options, list);
+    };
     for (const ModeList& list : kModeLists) {
         for (int bits = 0; bits < 8; ++bits) {
             for (const FpsReading& reading : readings) {
                 for (int item : resolutionIndexes(list.modes.size())) {
-                    const PlayerChoices options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                                reading.index,   reading.text,    item,
-                                                true};
-                    const std::vector<std::string> arguments = gameArguments(options, list.modes);
-                    const std::string command = gameCommandText(arguments);
-                    ++combinations;
-                    std::string fault = checkCommand(command, options, list);
-                    if (fault.empty()) fault = checkProgramWords(arguments, options, list);
-                    if (fault.empty()) continue;
-                    if (++failures <= 10)
-                        ADD_FAILURE() << fault << "\n  command: " << command << "\n  inputs: " << describe(options, list);
+                    for (int rate : rates) {
+                        PlayerChoices options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, reading.index,
+                                              reading.text,    item,            true};
+                        options.refreshRate = rate;
+                        check(options, list);
+                    }
                 }
             }
         }
