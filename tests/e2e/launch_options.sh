@@ -4,7 +4,8 @@
 # quotes inside kept, no shell between), on the direct launch and on Launch;
 # "--" ends the switches, so a -show_launcher after it is the game's; the
 # Finder's -psn_ word is neither passed nor logged; one log line names what
-# is passed on; the window shows them in one line; nothing of it is stored.
+# is passed on; the window shows them in one line; nothing of it is stored;
+# the running game's record and the note after an unclean end name them.
 source "$(dirname "$0")/lib.sh"
 
 # The game records each word it got in brackets, so a blank inside one shows.
@@ -84,4 +85,43 @@ for row in "${cases[@]}"; do
         "$(grep -c "launch options" "$E2E_LAUNCHER_LOG" || true)"
     grep -q "psn_0_12345" "$E2E_LAUNCHER_LOG" && e2e_fail "[$name] the Finder's word was logged"
 done
+
+# ---- the running game's record and the note after an unclean end -------------
+# With the real stand-in (the demo): the record keeps the words as the game
+# got them, a word with a blank in quotes, and so does the note after a crash.
+e2e_log "case: the record and the note after an unclean end"
+# As in last_game.sh: a sanitized demo runs with fast unwinding and no leak check.
+if [ "${ORVEX_SANITIZED:-0}" = 1 ]; then
+    unset LSAN_OPTIONS
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+fi
+e2e_new_user record
+unset ORVEX_STANDIN_LOG
+RECORD=$XDG_DATA_HOME/Orvex/running-game
+e2e_store_prefs FPS:2 Resolution:0 LaunchFlags:7 RunLauncher:0
+e2e_start_launcher "$E2E_BUNDLE" -debug "My Mod"
+e2e_wait_exit 30
+e2e_expect_eq "[record] exit status" 0 "$E2E_STATUS"
+e2e_wait_until 20 test -s "$RECORD" || e2e_die "the game left no record"
+e2e_expect_eq "[record] the options it keeps" 'options -no_launcher -windowed -30fps -debug "My Mod"' \
+    "$(grep '^options ' "$RECORD")"
+game=$(sed -n 's/^pid //p' "$RECORD")
+_e2e_pids+=("$game")
+kill -s SEGV "$game"
+e2e_wait_until 30 sh -c "[ ! -e /proc/$game ] || grep -q ') [ZX] ' /proc/$game/stat" || e2e_die "the game did not end"
+e2e_start_launcher
+window=$(e2e_wait_window "$E2E_TITLE")
+grep -qF 'it was started with [-no_launcher -windowed -30fps -debug "My Mod"]' "$E2E_LAUNCHER_LOG" ||
+    e2e_fail "[record] the log line does not name the launch options: $(cat "$E2E_LAUNCHER_LOG")"
+e2e_screenshot "$window" "$E2E_TMP/note.png"
+convert "$E2E_TMP/note.png" -crop 602x48+0+0 +repage "$E2E_TMP/note-strip.png"
+note=$("$E2E_DIR/../support/read-screen.sh" "$E2E_TMP/note-strip.png" | tr '\n' ' ')
+[[ $(squeeze <<<"$note") == *$(squeeze <<<'30 FPS, -debug "My Mod"')* ]] ||
+    e2e_fail "[record] the note does not name the launch options: [$note]"
+# Without a window manager the dead game's window took the keyboard focus
+# with it (the focus is none now), so no key reaches the launcher here;
+# SIGTERM closes it as Escape would.
+kill -TERM "$E2E_LAUNCHER_PID"
+e2e_wait_exit
+e2e_expect_eq "[record] exit status after SIGTERM" 0 "$E2E_STATUS"
 e2e_finish
