@@ -94,13 +94,16 @@ bool readsAsOneWord(const char* word) {
     return *word && !std::strpbrk(word, " \t\"\\");
 }
 
-void appendQuoted(char* text, size_t size, const char* word) {
-    SDL_strlcat(text, "\"", size);
+// The word as it stands, or in double quotes with a backslash before each
+// quote and backslash in it.
+std::string asOneWord(const char* word) {
+    if (readsAsOneWord(word)) return word;
+    std::string quoted(1, '"');
     for (const char* at = word; *at; ++at) {
-        const char escaped[] = {'\\', *at, '\0'};
-        SDL_strlcat(text, *at == '"' || *at == '\\' ? escaped : escaped + 1, size);
+        if (*at == '"' || *at == '\\') quoted += '\\';
+        quoted += *at;
     }
-    SDL_strlcat(text, "\"", size);
+    return quoted + '"';
 }
 
 }  // namespace
@@ -175,8 +178,8 @@ void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size)
     SDL_memset(text, 0, size);
     for (int i = 1; argv && i < argc && argv[i]; ++i) {
         if (i > 1) SDL_strlcat(text, " ", size);
-        if (readsAsOneWord(argv[i])) SDL_strlcat(text, argv[i], size);
-        else appendQuoted(text, size, argv[i]);
+        const size_t used = SDL_strlen(text);
+        SDL_utf8strlcpy(text + used, asOneWord(argv[i]).c_str(), size - used);  // cut between characters
     }
 }
 

@@ -220,6 +220,9 @@ TEST(GameRecordRules, JoinGameOptionsCutsToFit) {
     EXPECT_STREQ(small, "-no_lau");
     vrel::JoinGameOptions(3, nullptr, text, sizeof text);
     EXPECT_STREQ(text, "") << "no argument vector: no options";
+    const char* accented[] = {"Orvex", "-name", "\xc3\x89lan", nullptr};
+    vrel::JoinGameOptions(3, accented, small, sizeof small);
+    EXPECT_STREQ(small, "-name ") << "cut only between characters";
 }
 
 // A word that blanks would split, or that is empty, reads back as one.
@@ -243,6 +246,10 @@ TEST(GameRecordRules, JoinGameOptionsQuotesWhatWouldNotReadAsOneWord) {
         vrel::JoinGameOptions(static_cast<int>(argv.size()), argv.data(), text, sizeof text);
         EXPECT_STREQ(text, row.joined);
     }
+    const char* argv[] = {"Orvex", "Mod \xc3\xa9t\xc3\xa9"};
+    char small[7];  // room for the quote, "Mod " and one byte of the first e
+    vrel::JoinGameOptions(2, argv, small, sizeof small);
+    EXPECT_STREQ(small, "\"Mod ") << "a quoted word is cut between characters too";
 }
 
 // ---- on the real system ----------------------------------------------------------
