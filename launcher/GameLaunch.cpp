@@ -39,9 +39,6 @@ constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
 constexpr char kQuote = '"';      // a word of the running game's record with a blank in it
 constexpr char kEscape = '\\';   // inside such a word: the next character as it stands
-constexpr char kShellQuote = '\'';
-constexpr char kShellQuoted[] = "'\\''";  // a single quote inside a single-quoted word
-constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
 constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
 constexpr std::size_t kOptionWordBytes = 32;
 
@@ -58,9 +55,6 @@ struct StartedWith {
     int refresh = 0;  // Hz; 0: Auto
     std::string others;
 };
-
-// The launch options of this run.
-std::vector<std::string> runLaunchOptions;
 
 // ---- The checks before the start.
 
@@ -401,20 +395,6 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
     return with;
 }
 
-// What a shell reads as it stands; any other word goes in single quotes.
-bool plainForShell(const std::string& word) {
-    if (word.empty()) return false;
-    for (const char c : word)
-        if (!SDL_isalnum(static_cast<unsigned char>(c)) && !std::strchr("_-./=:,+@%", c)) return false;
-    return true;
-}
-
-std::string shellWord(const std::string& word) {
-    if (plainForShell(word)) return word;
-    std::string quoted(1, kShellQuote);
-    for (const char c : word) quoted += c == kShellQuote ? std::string(kShellQuoted) : std::string(1, c);
-    return quoted + kShellQuote;
-}
 
 }  // namespace
 
@@ -435,39 +415,25 @@ std::string describeGameOptions(const char* words) {
     return text;
 }
 
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes,
-                                       const std::vector<std::string>& launchOptions) {
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<std::string>& launchOptions) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
     if (choices.windowed) arguments.emplace_back(kWindowedArgument);
     if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
     if (!choices.postProcess) arguments.emplace_back(kNoPostFlag);
-    if (choices.fpsItem > 0 && choices.fpsText)
-        arguments.push_back(std::string(kFpsFlagStart) + choices.fpsText + kFpsFlagEnd);
-    if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
-        arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
+    if (const int rate = fpsRateOf(choices.fpsItem))
+        arguments.push_back(kFpsFlagStart + std::to_string(rate) + kFpsFlagEnd);
+    if (choices.resolutionWidth > 0 && choices.resolutionHeight > 0) {
+        arguments.insert(arguments.end(), {kWidthFlag, std::to_string(choices.resolutionWidth), kHeightFlag,
+                                           std::to_string(choices.resolutionHeight)});
     }
     // A window has no mode of its own to run at a rate.
     if (choices.refreshRate > 0 && !choices.windowed)
         arguments.insert(arguments.end(), {kRefreshFlag, std::to_string(choices.refreshRate)});
     // Display 0 is the game's own default, so a one-display machine's command is as before.
-    if (choices.display.index > 0)
-        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
+    if (choices.displayIndex > 0)
+        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.displayIndex)});
     arguments.insert(arguments.end(), launchOptions.begin(), launchOptions.end());
     return arguments;
-}
-
-void setLaunchOptions(std::vector<std::string> options) {
-    runLaunchOptions = std::move(options);
-}
-
-const std::vector<std::string>& launchOptions() {
-    return runLaunchOptions;
-}
-
-std::string gameCommandText(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (std::size_t i = 0; i < arguments.size(); ++i) text += (i ? kBlank : "") + shellWord(arguments[i]);
-    return text + kBackgroundMarker;
 }
 
 LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
@@ -498,21 +464,18 @@ int spawnDetached(char* const argv[], pid_t& started) {
     return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, environ);
 }
 
-bool start_game(const PlayerChoices& choices, pid_t& game) {
-    noteLaunchRefused(false);
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions) {
     const LaunchPlace place;
     const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
     if (block != LaunchBlock::None) {
-        noteLaunchRefused(true);
         reportBlock(block, place);
         return false;
     }
-    std::vector<std::string> arguments = gameArguments(choices, vrel::g_displayModes, launchOptions());
+    std::vector<std::string> arguments = gameArguments(choices, launchOptions);
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());
     argv.push_back(nullptr);
     if (const int reason = spawnDetached(argv.data(), game)) {
-        noteLaunchRefused(true);
         reportRefusal(place, reason);
         return false;
     }
@@ -568,9 +531,10 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
     }
 }
 
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) {
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions) {
     pid_t game = 0;
-    if (!start_game(choices, game)) return LaunchOutcome::Refused;
+    if (!start_game(choices, game, launchOptions)) return LaunchOutcome::Refused;
     if (shownWindow && shownWindow->shown()) {
         shownWindow->hide();
         Fl::flush();  // gone from the screen now, not at the next wait

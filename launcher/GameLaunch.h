@@ -19,15 +19,10 @@ class Fl_Window;
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
 // from the game's default ("-refresh N" after the size, in full screen only),
-// "-display N" (SDL's index), and last the launch options as they stand.
-// `modes` are the chosen display's.
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes,
+// "-display N" (SDL's index), and last the launch options of this run (see
+// parseCommandLine), each as it stands.
+std::vector<std::string> gameArguments(const PlayerChoices& choices,
                                        const std::vector<std::string>& launchOptions = {});
-
-// The launch options of this run (see parseCommandLine), which every start of
-// the game passes on after its flags. Set once at start-up; never stored.
-void setLaunchOptions(std::vector<std::string> options);
-const std::vector<std::string>& launchOptions();
 
 // The options a game was started with, in the window's words, from its
 // words after the program: "Windowed, no VSync, Post Process, 800x600,
@@ -35,12 +30,6 @@ const std::vector<std::string>& launchOptions();
 // give follow as they stand. A word in double quotes (as the running game's
 // record keeps one with a blank in it) is one word.
 std::string describeGameOptions(const char* words);
-
-// The documented form of the command, as a shell would run it: the words
-// joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &",
-// a word with a character the shell would read in single quotes. For the log,
-// the tests and the README; the game is started from the words.
-std::string gameCommandText(const std::vector<std::string>& arguments);
 
 // Why the game cannot be started from here; None when it can.
 enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
@@ -67,12 +56,11 @@ constexpr std::size_t kRefusalBytes = 260;
 // interpreter: "its interpreter [/usr/bin/python9] is missing".
 void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
 
-// Starts the game with `choices`, without a shell, and answers true with its
+// Starts the game with `choices` and the launch options, without a shell, and answers true with its
 // process in `game`. When it cannot be started (see LaunchBlock), or the
 // system refuses to run the program, it logs the reason, tells the user in a
-// message box and answers false; the launch counts as refused from before the
-// box, so a quit meanwhile ends the launcher with a failure.
-bool start_game(const PlayerChoices& choices, pid_t& game);
+// message box and answers false (a quit request closes the box at once).
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions = {});
 
 // How long the launcher follows the game before it lets go.
 constexpr Uint64 kGameWatchMs = 2000;
@@ -121,8 +109,10 @@ enum class LaunchOutcome {
 // Starts the game (start_game), hides `shownWindow` when it is shown (null on
 // the direct path), follows the game for kGameWatchMs and reports a failure
 // in the error box. A record that such a game left of itself goes first: the
-// box tells of that end, so no later start tells of it again.
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
+// box tells of that end, so no later start tells of it again. The caller
+// makes the outcome the exit status.
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions = {});
 
 // Whether the options window is shown (again) after `outcome`: after a game
 // that failed at once, unless the launcher was asked to quit.

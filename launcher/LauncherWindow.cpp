@@ -1,8 +1,8 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
-#include "GameLaunch.h"
 #include "GameRecord.h"
+#include "Messages.h"
 #include "RefreshChoice.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
@@ -32,8 +32,13 @@ Fl_Choice* refresh_choice = nullptr;
 
 namespace {
 
+// The window's layout before any scaling: the picture's size.
+constexpr int kLayoutWidth = 602;
+constexpr int kLayoutHeight = 331;
+static_assert(kLayoutWidth == kBackgroundWidth && kLayoutHeight == kBackgroundHeight, "the picture fills the window");
+
 constexpr Fl_Font kLabelFont = FL_TIMES_BOLD;
-constexpr Fl_Fontsize kLabelSize = 20;
+constexpr Fl_Fontsize kLabelSize = 20;  // also every menu item's, until the tall-display scaling
 constexpr Fl_Color kOptionLabelColour = 17;  // light, to read on the dark picture
 constexpr Fl_Font kChoiceTextFont = FL_HELVETICA_BOLD;
 constexpr Fl_Fontsize kChoiceTextSize = 17;
@@ -45,9 +50,28 @@ constexpr char kWindowClass[] = "Orvex";
 
 constexpr float kTallFrom = 1080.0f;  // exactly this tall does not scale
 constexpr float kFullScaleFrom = 2160.0f;
-constexpr int kUnscaledLabelSize = 20;
 
 constexpr std::size_t kModeLabelBytes = 64;
+
+// What the window shows and whom Launch goes to; set by build_ui.
+struct WindowModel {
+    PlayerChoices* choices = nullptr;
+    LaunchHook launch = nullptr;
+    std::vector<SDL_DisplayMode> modes;  // the modes the Resolution items stand for
+};
+WindowModel model;
+
+void takeWidgetValues();
+void followChosenSize();
+void followWindowed();
+
+// Every option widget's: the player's change goes into the choices. A new
+// size lists its refresh rates first; Windowed turns Refresh off and on.
+void optionChangedCB(Fl_Widget* widget, void*) {
+    if (widget == resolution) followChosenSize();
+    if (widget == windowed) followWindowed();
+    takeWidgetValues();
+}
 // An added item has no look of its own and would be drawn in the choice's
 // text font; it takes the look of the static menu's "Auto" instead.
 void lookLikeFirstItem(Fl_Choice* choice, int index) {
@@ -66,6 +90,7 @@ Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, 
     button->labelfont(kLabelFont);
     button->labelsize(kLabelSize);
     button->labelcolor(kOptionLabelColour);
+    button->callback(optionChangedCB);
     return button;
 }
 
@@ -80,6 +105,7 @@ Fl_Choice* makeChoice(int x, int y, int w, int h, const char* label, const char*
     choice->textsize(kChoiceTextSize);
     choice->align(FL_ALIGN_TOP_RIGHT);
     choice->menu(items);
+    choice->callback(optionChangedCB);
     return choice;
 }
 
@@ -104,19 +130,14 @@ constexpr int kRefreshX = 408, kRefreshY = 146, kRefreshW = 180, kRefreshH = 30;
 constexpr char kRefreshLabel[] = "Refresh:";
 constexpr char kRefreshTooltip[] = "The full screen's refresh rate. Auto lets the game choose.";
 
-void windowedToggledCB(Fl_Widget*, void*);
-void resolutionPickedCB(Fl_Widget*, void*);
-
 void buildOptions() {
-    auto* options = new OptionsGroup(0, 0, 602, 331);
+    auto* options = new OptionsGroup(0, 0, kLayoutWidth, kLayoutHeight);
     options->align(FL_ALIGN_TOP_LEFT);
     windowed = makeCheckButton(42, 71, 123, 25, " Windowed", "Enabling may work around some startup issues.");
-    windowed->callback(windowedToggledCB);
     vsync = makeCheckButton(42, 109, 88, 25, " VSync", "Performance may slightly improve if disabled.");
     post_process =
         makeCheckButton(42, 147, 138, 25, " Post Process", "Disabling may work around some startup issues.");
     resolution = makeChoice(238, 69, 148, 30, "Resolution:", "Forces a specific window resolution.", menu_resolution);
-    resolution->callback(resolutionPickedCB);
     refresh_choice = makeChoice(kRefreshX, kRefreshY, kRefreshW, kRefreshH, kRefreshLabel, kRefreshTooltip, menu_refresh);
     fps = makeChoice(238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency.", menu_fps);
     launcher_enabled = makeCheckButton(42, 279, 258, 25, " Show Launcher on Startup",
@@ -143,8 +164,7 @@ void buildButtons() {
     reset->callback(resetPrefs);
 }
 
-// The application icon painted at build time, in every size it comes in, for
-// the title bars and task switchers of the window and of the message boxes.
+// The application icon painted at build time, in every size it comes in.
 void useApplicationIcon() {
     static const Fl_RGB_Image* icons[kWindowIconCount] = {};  // kept for the whole run
     for (int i = 0; i < kWindowIconCount; ++i)
@@ -163,11 +183,51 @@ void showDisplay(int display);
 void forgetDisplayChoice();
 int chosenRefreshRate();
 void showRefreshRate(int rate);
-void followWindowed();
 void forgetRefreshChoice();
+void listedDisplayIs(int display);
+
+// The display shown and its Resolution item, with the item's size, and the
+// Refresh rate, into the choices; also whether the player has a Display
+// choice.
+void takeDisplayAndSize() {
+    if (!model.choices) return;
+    PlayerChoices& choices = *model.choices;
+    const StoredDisplay display = chosenDisplay();
+    choices.displayIndex = display.index;
+    choices.displayName = display.name;
+    choices.displayChosen = display_choice && display_choice->visible();
+    chooseResolution(choices, resolution->value(), model.modes);
+    choices.refreshRate = chosenRefreshRate();
+}
+
+void takeWidgetValues() {
+    if (!model.choices) return;
+    PlayerChoices& choices = *model.choices;
+    choices.windowed = windowed->value() != 0;
+    choices.vsync = vsync->value() != 0;
+    choices.postProcess = post_process->value() != 0;
+    choices.fpsItem = fps->value();
+    choices.showLauncher = launcher_enabled->value() != 0;
+    takeDisplayAndSize();
+}
+
+// The choices into the widgets. A choice refuses an item that it does not
+// have and keeps its own; the choices then take what the widgets show.
+void showChoices() {
+    const PlayerChoices shown = *model.choices;
+    showDisplay(shown.displayIndex);  // first: the Resolution items are that display's
+    fps->value(shown.fpsItem);
+    resolution->value(shown.resolutionItem);
+    showRefreshRate(shown.refreshRate);  // of that size
+    windowed->value(shown.windowed);
+    followWindowed();
+    vsync->value(shown.vsync);
+    post_process->value(shown.postProcess);
+    launcher_enabled->value(shown.showLauncher);
+    takeWidgetValues();
+}
 // The note after an unclean end, along the top edge above the Resolution
 // label: space that is free at every scale. Its longest text takes two lines.
-constexpr int kLayoutWidth = 602;  // the window's width before any scaling
 constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
@@ -213,19 +273,25 @@ Fl_Menu_Item menu_fps[] = {
     {"15", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+static_assert(sizeof menu_fps / sizeof menu_fps[0] == kFpsItemCount + 1, "one item per rate of kFpsRates");
 
 // Rows packed (line length 0); the picture does not own the pixels.
 Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHeight, kBackgroundDepth, 0);
 
-Fl_Double_Window* build_ui() {
-    Fl_Window::default_xclass(kWindowClass);  // the message boxes too
+void useApplicationIdentity() {
+    Fl_Window::default_xclass(kWindowClass);
     useApplicationIcon();
+}
+
+Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
+    model = WindowModel{&choices, launch, {}};
+    useApplicationIdentity();
     forgetDisplayChoice();  // a new window has none yet
     forgetRefreshChoice();
-    myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
+    myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
-    background = new Fl_Group(-3, 0, 605, 331);
+    background = new Fl_Group(-3, 0, kLayoutWidth + 3, kLayoutHeight);
     background->image(image_background);
     background->align(Fl_Align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE));
     buildOptions();
@@ -249,9 +315,7 @@ Fl_Box* showLastGameNote(const char* text) {
 }
 
 Fl_Window* shownLauncherWindow() {
-    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
-        if (window == myWindow) return window;
-    return nullptr;
+    return onScreen(myWindow);
 }
 
 void set_all_font_sizes(Fl_Group* group, int size) {
@@ -265,30 +329,9 @@ void set_all_font_sizes(Fl_Group* group, int size) {
 }
 
 void finalize_ui() {
-    showChoices(readPrefs());
-}
-
-PlayerChoices choicesFromWidgets() {
-    PlayerChoices choices{
-        windowed->value() != 0, vsync->value() != 0, post_process->value() != 0, fps->value(),
-        fps->text(),            resolution->value(),  launcher_enabled->value() != 0,
-    };
-    choices.display = chosenDisplay();
-    choices.displayChosen = display_choice && display_choice->visible();
-    choices.refreshRate = chosenRefreshRate();
-    return choices;
-}
-
-void showChoices(const PlayerChoices& choices) {
-    showDisplay(choices.display.index);  // first: the Resolution items are that display's
-    fps->value(choices.fpsItem);
-    resolution->value(choices.resolutionItem);
-    showRefreshRate(choices.refreshRate);  // of that size
-    windowed->value(choices.windowed);
-    followWindowed();
-    vsync->value(choices.vsync);
-    post_process->value(choices.postProcess);
-    launcher_enabled->value(choices.showLauncher);
+    if (!model.choices) return;
+    listedDisplayIs(model.choices->displayIndex);
+    showChoices();
 }
 
 void closeWindowCB(Fl_Widget*, void*) {
@@ -296,12 +339,7 @@ void closeWindowCB(Fl_Widget*, void*) {
 }
 
 void saveAndCloseWindowCB(Fl_Widget*, void*) {
-    const PlayerChoices choices = choicesFromWidgets();
-    // Told before the game starts: the box waits for the user, and a full
-    // screen game would hide it.
-    if (!writePrefs(choices)) tellSettingsNotStored();
-    const LaunchOutcome outcome = launch_game(choices, myWindow);
-    if (windowComesBack(outcome)) {
+    if (model.launch && model.choices && model.launch(*model.choices, myWindow)) {
         myWindow->show();  // the player changes what failed and launches again
         return;
     }
@@ -309,10 +347,13 @@ void saveAndCloseWindowCB(Fl_Widget*, void*) {
 }
 
 void resetPrefs(Fl_Widget*, void*) {
-    showChoices(kDefaultChoices);
+    if (!model.choices) return;
+    *model.choices = defaultChoices();
+    showChoices();
 }
 
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
+    model.modes = modes;
     char label[kModeLabelBytes];
     SDL_memset(label, 0, sizeof label);
     for (const SDL_DisplayMode& mode : modes) {
@@ -321,18 +362,12 @@ void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
     }
 }
 
-void applyShowOverride(bool showSwitch) {
-    // get_key asks for the keys held now; event_key only knows keys of events
-    // already received, and none has arrived before the window is shown.
-    if (showSwitch || Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
-}
-
 TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height) {
-    if (!(displayHeight > kTallFrom)) return TallDisplayLayout{false, 0.0f, width, height, kUnscaledLabelSize};
+    if (!(displayHeight > kTallFrom)) return TallDisplayLayout{false, 0.0f, width, height, kLabelSize};
 
     const float t = displayHeight > kFullScaleFrom ? 1.0f : (kFullScaleFrom - displayHeight) / -1080.0f + 1.0f;
     const float scale = 1.0f + t;
-    const float labelSize = t * 20.0f + 20.0f + 0.5f;
+    const float labelSize = t * static_cast<float>(kLabelSize) + static_cast<float>(kLabelSize) + 0.5f;
     return TallDisplayLayout{
         true,
         t,
@@ -478,7 +513,6 @@ constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; dis
 // Right of Resolution, on its row, above Refresh in its column: free space
 // that no widget or label covers. Its label stands above it, as
 // Resolution's does.
-constexpr int kUnscaledHeight = 331;
 constexpr int kDisplayY = 69;
 constexpr int kDisplayH = 30;
 constexpr std::size_t kTwoDisplays = 2;
@@ -496,26 +530,30 @@ DisplayChoiceState displays;
 // By the window's present size, so a choice made after the tall-display
 // scaling lands where the scaling would have put it.
 int scaledY(int y) {
-    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kUnscaledHeight));
+    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kLayoutHeight));
 }
 
 // The sizes of `display`; the size chosen now stays where that display has
 // it, else Auto.
 void listSizesOf(int display) {
-    const StoredResolution chosen = storedResolutionOf(resolution->value(), vrel::g_displayModes);
-    vrel::EnumerateDisplayModes(static_cast<Uint32>(display));
+    const StoredResolution chosen = storedResolutionOf(resolution->value(), model.modes);
     resolution->menu(menu_resolution);
-    addDisplayModeItems(vrel::g_displayModes);
+    addDisplayModeItems(vrel::SDLListDisplayModes(display));
     setItemSizes(resolution, resolution->labelsize());
-    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, vrel::g_displayModes).item);
+    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, model.modes).item);
     resolution->redraw();
     if (fitLabels(myWindow)) myWindow->redraw();  // another display's sizes may be longer
     displays.listed = display;
     followChosenSize();
+    takeDisplayAndSize();
 }
 
 void displayPickedCB(Fl_Widget*, void*) {
     listSizesOf(display_choice->value());
+}
+
+void listedDisplayIs(int display) {
+    displays.listed = display;
 }
 
 Fl_Choice* makeDisplayChoice() {
@@ -610,7 +648,7 @@ void followDisplayChanges() {
     if (!screens && names == displays.names) return;
     const StoredDisplay chosen = chosenDisplay();
     const DisplayShown shown = displayToShow(chosen, names);
-    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name);
+    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name.c_str());
     showDisplayChoice(names, shown.display);
     listSizesOf(shown.display);
 }
@@ -632,7 +670,7 @@ void forgetRefreshChoice() {
 
 // The rates of the chosen size, as items in the Resolution items' look.
 void listRefreshRates() {
-    const SDL_DisplayMode* mode = modeOfResolutionItem(resolution->value(), vrel::g_displayModes);
+    const SDL_DisplayMode* mode = modeOfResolutionItem(resolution->value(), model.modes);
     refreshState.rates = offeredRefreshRates(displays.listed, mode ? mode->w : 0, mode ? mode->h : 0);
     refresh_choice->menu(menu_refresh);
     for (const std::string& text : refreshItemTexts(refreshState.rates))
@@ -655,22 +693,15 @@ void followWindowed() {
     else refresh_choice->activate();
 }
 
-void windowedToggledCB(Fl_Widget*, void*) {
-    followWindowed();
-}
-
-void resolutionPickedCB(Fl_Widget*, void*) {
-    followChosenSize();
-}
-
-}  // namespace
-
+// The chosen rate stays where the new size offers it, else Auto with a log line.
 void followChosenSize() {
     const int chosen = chosenRefreshRate();
     listRefreshRates();
     refresh_choice->value(refreshItemOf(keepRefreshRate(chosen, refreshState.rates), refreshState.rates));
     if (fitLabels(myWindow)) myWindow->redraw();
 }
+
+}  // namespace
 
 // ---- The launch options of this run, in one line along the bottom edge.
 

@@ -42,13 +42,16 @@ RefreshKept refreshToKeep(int rate, const std::vector<int>& rates) {
     return {kAutoRefreshRate, true};
 }
 
+std::vector<int> refreshRatesAt(const ConnectedDisplay& display, int width, int height) {
+    const bool sized = width > 0 && height > 0;
+    return vrel::RefreshRatesOf(display.everyMode, sized ? width : display.desktopWidth,
+                                sized ? height : display.desktopHeight);
+}
+
 std::vector<int> offeredRefreshRates(int display, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        const vrel::SIZE desktop = vrel::SDLGetDesktopSize(display);
-        width = desktop.cx;
-        height = desktop.cy;
-    }
-    return vrel::SDLGetRefreshRates(display, width, height);
+    const vrel::SIZE desktop = vrel::SDLGetDesktopSize(display);
+    return refreshRatesAt(ConnectedDisplay{"", {}, vrel::SDLListAllDisplayModes(display), desktop.cx, desktop.cy},
+                          width, height);
 }
 
 int keepRefreshRate(int rate, const std::vector<int>& rates) {

@@ -4,6 +4,8 @@
 // Free of the window: the window shows the choice, the settings keep the rate.
 #pragma once
 
+#include "DisplayChoice.h"
+
 #include <string>
 #include <vector>
 
@@ -25,8 +27,11 @@ struct RefreshKept {
 // A chosen rate stays while the size offers it; otherwise Auto.
 RefreshKept refreshToKeep(int rate, const std::vector<int>& rates);
 
-// The rates the chosen size offers on a display, as SDL lists them; for Auto
-// (a size of 0 x 0) the display's desktop size.
+// The rates that width x height offers on `display`; for Auto (a size of
+// 0 x 0) its desktop's size.
+std::vector<int> refreshRatesAt(const ConnectedDisplay& display, int width, int height);
+
+// The same for a display by SDL's index, as SDL lists it now.
 std::vector<int> offeredRefreshRates(int display, int width, int height);
 
 // refreshToKeep against `rates`, with the one log line when the rate goes.

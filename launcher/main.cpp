@@ -1,6 +1,5 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
-#include "GameLaunch.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "Startup.h"
@@ -14,13 +13,12 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     logLaunchOptions(commandLine);
-    setLaunchOptions(commandLine.launchOptions);  // for this run only: never stored
     // Before SDL: without a display the launcher's own line is all the player
     // reads, not the lines SDL and the libraries it tries print on the way to
     // a driver that shows nothing.
     if (!openDisplay()) return EXIT_FAILURE;
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    const int status = runLauncher(commandLine.showLauncher);
+    const int status = runLauncher(commandLine.showLauncher, commandLine.launchOptions);
     vrel::SDLShutdown();
     return status;
 }

@@ -39,13 +39,13 @@ const SDL_DisplayMode* nearestSize(const std::vector<SDL_DisplayMode>& modes, in
 
 }  // namespace
 
-std::vector<SDL_DisplayMode> SDLGetDisplayModes(int displayIndex) {
+std::vector<SDL_DisplayMode> SDLListAllDisplayModes(int displayIndex) {
     std::vector<SDL_DisplayMode> modes;
-    const int modeCount = SDL_GetNumDisplayModes(displayIndex);
     // Without the current mode there is no format to select by; no modes are
     // better than modes the display may not offer in its current format.
     SDL_DisplayMode current = {};
     if (SDL_GetCurrentDisplayMode(displayIndex, &current) != 0) return modes;
+    const int modeCount = SDL_GetNumDisplayModes(displayIndex);
     for (int i = 0; i < modeCount; ++i) {
         SDL_DisplayMode mode = {};
         if (SDL_GetDisplayMode(displayIndex, i, &mode) != 0) continue;
@@ -54,11 +54,17 @@ std::vector<SDL_DisplayMode> SDLGetDisplayModes(int displayIndex) {
     return modes;
 }
 
+std::vector<SDL_DisplayMode> SDLListDisplayModes(int displayIndex) {
+    std::vector<SDL_DisplayMode> sizes;
+    for (const SDL_DisplayMode& mode : SDLListAllDisplayModes(displayIndex)) {
+        const auto sameSize = [&](const SDL_DisplayMode& kept) { return kept.w == mode.w && kept.h == mode.h; };
+        if (std::none_of(sizes.begin(), sizes.end(), sameSize)) sizes.push_back(mode);
+    }
+    return sizes;
+}
+
 void EnumerateDisplayModes(Uint32 displayIndex) {
-    const std::vector<SDL_DisplayMode> modes = SDLGetDisplayModes(static_cast<int>(displayIndex));
-    g_displayModes.clear();
-    for (const SDL_DisplayMode& mode : modes)
-        if (!DisplayModeExists(mode.w, mode.h)) g_displayModes.push_back(mode);
+    g_displayModes = SDLListDisplayModes(static_cast<int>(displayIndex));
 }
 
 bool DisplayModeExists(int32_t width, int32_t height) {
@@ -100,7 +106,7 @@ std::vector<int> RefreshRatesOf(const std::vector<SDL_DisplayMode>& modes, int32
 }
 
 std::vector<int> SDLGetRefreshRates(int displayIndex, int32_t width, int32_t height) {
-    return RefreshRatesOf(SDLGetDisplayModes(displayIndex), width, height);
+    return RefreshRatesOf(SDLListAllDisplayModes(displayIndex), width, height);
 }
 
 const SDL_DisplayMode* NearestDisplayMode(const std::vector<SDL_DisplayMode>& modes, int32_t width, int32_t height,
@@ -121,7 +127,7 @@ bool SDLFindDisplayMode(int displayIndex, int32_t width, int32_t height, int ref
     if (!mode) return false;
     SDL_DisplayMode desktop = {};
     if (SDL_GetDesktopDisplayMode(displayIndex, &desktop) != 0) return false;
-    const std::vector<SDL_DisplayMode> modes = SDLGetDisplayModes(displayIndex);
+    const std::vector<SDL_DisplayMode> modes = SDLListAllDisplayModes(displayIndex);
     const bool sized = width > 0 && height > 0;
     const SDL_DisplayMode* found = NearestDisplayMode(modes, sized ? width : desktop.w, sized ? height : desktop.h,
                                                       refreshRate > 0 ? refreshRate : desktop.refresh_rate);

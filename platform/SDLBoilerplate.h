@@ -66,6 +66,9 @@ bool SDLGetDisplayBounds(int displayIndex, RECT* bounds);
 // Display modes. SDLInit lists display 0; listing another display replaces
 // the list, so the queries below then answer for that display.
 void EnumerateDisplayModes(Uint32 displayIndex);
+// The same list for any display, leaving g_displayModes alone: one mode per
+// distinct size in the display's current pixel format, in SDL's order.
+std::vector<SDL_DisplayMode> SDLListDisplayModes(int displayIndex);
 bool DisplayModeExists(int32_t width, int32_t height);
 SIZE SDLGetDisplayModeResolution(int32_t index);
 int32_t SDLGetActiveDisplayModeIndex();
@@ -73,7 +76,7 @@ int32_t SDLGetActiveDisplayModeIndex();
 // Every mode of any display, by SDL's index, in its current pixel format and
 // SDL's order: each size once per integer refresh rate, fastest first. Empty
 // for an index SDL does not know or a current mode it cannot read.
-std::vector<SDL_DisplayMode> SDLGetDisplayModes(int displayIndex);
+std::vector<SDL_DisplayMode> SDLListAllDisplayModes(int displayIndex);
 SIZE SDLGetDesktopSize(int displayIndex);  // (0, 0) for an index SDL does not know
 // The rates among `modes` at width x height, highest first, each once; a
 // mode of unknown rate (0) offers none.

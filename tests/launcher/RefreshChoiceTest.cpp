@@ -13,6 +13,8 @@
 #include "Pad.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
+#include "SettingsFile.h"
+#include "Startup.h"
 
 #include <FL/Fl.H>
 
@@ -51,12 +53,6 @@ void pick(Fl_Choice* choice, const std::string& text) {
     choice->picked(choice->menu() + (found - texts.begin()));
 }
 
-std::string words() {
-    std::string joined;
-    for (const std::string& word : gameArguments(choicesFromWidgets(), vrel::g_displayModes))
-        joined += (joined.empty() ? "" : " ") + word;
-    return joined;
-}
 
 struct Box {
     int x, y, w, h;
@@ -97,25 +93,35 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // As the launcher starts, over the stored `entries`.
+    // As the launcher starts, over the stored `entries`: the settings read
+    // against the displays, the chosen display's sizes, the scaling, the
+    // choices shown.
     void start(const std::vector<std::string>& entries = {}) {
         if (!entries.empty()) writeText(scratch_.path() / "launcher.prefs", prefsFile(entries));
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(vrel::SDLGetNumDisplays(), 2);
-        vrel::EnumerateDisplayModes(0);
-        addDisplayModeItems(vrel::g_displayModes);
+        const ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
+        choices_ = read.choices;
+        addDisplayModeItems(read.modes);
         scaleForTallDisplay();
         fitLabels(myWindow);
         finalize_ui();
     }
 
     // A new window, as the next start makes, with SDL's video to start again.
-    static void rebuild() {
+    void rebuild() {
         removeEventLoop();
         delete myWindow;
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        ASSERT_NE(build_ui(), nullptr);
+        ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
         installEventLoop(PadTargets{myWindow, launch_button});
+    }
+
+    // The game's words for the choices the window holds now.
+    std::string words() const {
+        std::string joined;
+        for (const std::string& word : gameArguments(choices_)) joined += (joined.empty() ? "" : " ") + word;
+        return joined;
     }
 
     std::string stored(const char* key) const {
@@ -132,7 +138,7 @@ protected:
     }
 
     ScratchDir scratch_;
-    PrefPathOverride prefPath_{(scratch_.path().string() + "/").c_str()};
+    PrefPathOverride prefPath_{scratch_.path().c_str()};
     orvextest::LogCapture log_;
 };
 
@@ -206,7 +212,7 @@ TEST_F(RefreshChoice, WindowedMakesItInactiveAndPassesNoRate) {
     const std::vector<Fl_Widget*> order = focusOrder(myWindow);
     EXPECT_EQ(std::find(order.begin(), order.end(), refresh_choice), order.end()) << "neither Tab nor the controller";
     EXPECT_EQ(words(), "../MacOS/Orvex -no_launcher -windowed -width 1920 -height 1080");
-    EXPECT_EQ(choicesFromWidgets().refreshRate, 144) << "kept for full screen";
+    EXPECT_EQ(choices_.refreshRate, 144) << "kept for full screen";
 
     windowed->value(0);
     windowed->do_callback();
@@ -222,10 +228,10 @@ TEST_F(RefreshChoice, WindowedMakesItInactiveAndPassesNoRate) {
 
 TEST_F(RefreshChoice, TheRateIsStoredAndReadBackOrDropped) {
     start();
-    EXPECT_EQ(choicesFromWidgets().refreshRate, 0);
+    EXPECT_EQ(choices_.refreshRate, 0);
     pick(resolution, "1920x1080");
     pick(refresh_choice, "144 Hz");
-    ASSERT_TRUE(writePrefs(choicesFromWidgets()));
+    ASSERT_TRUE(writePrefs(settingsPlace(), choices_));
     rebuild();
     start();
     EXPECT_EQ(stored("RefreshRate"), "144");
@@ -333,7 +339,7 @@ TEST_F(RefreshChoice, TheControllerReachesItAndChangesTheRate) {
     pad(PadAction::PickNext, 3);  // stops at the last
     EXPECT_STREQ(refresh_choice->text(), "55 Hz");
     pad(PadAction::PickPrevious);
-    EXPECT_EQ(choicesFromWidgets().refreshRate, 144);
+    EXPECT_EQ(choices_.refreshRate, 144);
     pad(PadAction::FocusNext);
     EXPECT_EQ(Fl::focus(), fps);
     pad(PadAction::FocusPrevious, 2);

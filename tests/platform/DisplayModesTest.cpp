@@ -223,7 +223,7 @@ TEST_F(DisplayModesTest, RatesOfADisplayAreThoseOfItsCurrentFormat) {
                                 mode(kOther, 1920, 1080, 60), mode(kRgb, 1280, 720, 60)});
     EXPECT_EQ(vrel::SDLGetRefreshRates(0, 1920, 1080), (std::vector<int>{144, 60}));
     EXPECT_EQ(vrel::SDLGetRefreshRates(0, 1280, 720), (std::vector<int>{60}));
-    const std::vector<SDL_DisplayMode> all = vrel::SDLGetDisplayModes(0);
+    const std::vector<SDL_DisplayMode> all = vrel::SDLListAllDisplayModes(0);
     EXPECT_EQ(all.size(), 3u) << "every mode of the current format, not one per size";
 
     fakedisplaymodes::setCurrentModeFails(true);
