@@ -366,6 +366,19 @@ e2e_expect_no_game() {
     done
 }
 
+# Waits until no game started for the user runs (SECONDS at most), so that
+# every game started has recorded itself.
+e2e_wait_games_ended() {  # [SECONDS]
+    local tries=$((${1:-10} * 10))
+    _e2e_find_running_games
+    while [ "${#_E2E_GAMES[@]}" -gt 0 ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || { e2e_fail "games still running: ${_E2E_GAMES[*]}"; return 0; }
+        sleep 0.1
+        _e2e_find_running_games
+    done
+}
+
 # A copy of the bundle whose game is a script: it records its words and
 # working directory as the real stand-in does, its process id, and whatever
 # of the variables that drive the test controller (LD_PRELOAD, ORVEX_E2E_PAD...) reached it; then it
