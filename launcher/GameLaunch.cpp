@@ -258,7 +258,7 @@ constexpr char kFailedMessage[] =
 void forgetFailedGame(pid_t game) {
     const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
     if (reading.verdict == vrel::GameRecordVerdict::Gone && reading.record.process.pid == game)
-        vrel::SDLRemoveGameRecord();
+        vrel::SDLRemoveGoneGameRecord(reading.record.process);
 }
 
 void reportFailure(int waitStatus) {

@@ -31,7 +31,6 @@ constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
-constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
 constexpr char kNoteFormat[] =
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
 
@@ -39,11 +38,10 @@ std::string recordPath() {
     return vrel::GameRecordPath(vrel::SDLGetPrefPath());
 }
 
-// Once the note is on the screen: the next start is a usual one.
-void forgetUncleanEnd() {
-    errno = 0;
-    if (vrel::SDLRemoveGameRecord() || errno == ENOENT) return;
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRemoveFailedLog, recordPath().c_str(), std::strerror(errno));
+// Once the note is on the screen: the next start is a usual one. The layer
+// logs a removal that fails.
+void forgetUncleanEnd(const vrel::ProcessIdentity& gone) {
+    vrel::SDLRemoveGoneGameRecord(gone);
 }
 
 // The window's widgets, built and filled for this start's display.
@@ -128,14 +126,15 @@ void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) 
 
 // After an unclean end the window is shown with the setting left as it is,
 // so Launch keeps the window switched off for the next start.
-int runWithLoop(Fl_Double_Window* window, bool afterUncleanEnd) {
+int runWithLoop(Fl_Double_Window* window, const LastGame& last) {
+    const bool afterUncleanEnd = last.start == LastGameStart::AfterUncleanEnd;
     if (!launcher_enabled->value() && !afterUncleanEnd) {
         const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
         if (!windowComesBack(outcome)) return launcherExitStatus();
     }
     if (quit_requested()) return launcherExitStatus();  // taken while the window was being built
     window->show();
-    if (afterUncleanEnd) forgetUncleanEnd();
+    if (afterUncleanEnd) forgetUncleanEnd(last.process);
     runWindowLoop();
     return launcherExitStatus();
 }
@@ -177,7 +176,7 @@ void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}};
+    LastGame last{LastGameStart::AsUsual, 0, {}, {}};
     const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
@@ -186,6 +185,7 @@ LastGame findLastGame() {
         SDL_Log(kRunningLog, last.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
+        last.process = reading.record.process;
         uncleanEndNote(reading.record.options, last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
@@ -209,7 +209,7 @@ int runAsFirst(bool showSwitch) {
     if (!window) return EXIT_SUCCESS;
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
-    return runWithLoop(window, last.start == LastGameStart::AfterUncleanEnd);
+    return runWithLoop(window, last);
 }
 
 int runLauncher(bool showSwitch) {

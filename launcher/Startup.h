@@ -60,6 +60,7 @@ struct LastGame {
     LastGameStart start;
     long long pid;                  // the game that runs already
     char note[kLastGameNoteBytes];  // after an unclean end; empty otherwise
+    vrel::ProcessIdentity process;  // the game that ended so
 };
 
 // Reads and judges the record and logs what this start makes of it; a
