@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "DisplayChoice.h"
+#include "DisplayRestore.h"
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
@@ -134,7 +136,7 @@ int runWithLoop(Fl_Double_Window* window, const LastGame& last) {
     }
     if (quit_requested()) return launcherExitStatus();  // taken while the window was being built
     window->show();
-    if (afterUncleanEnd) forgetUncleanEnd(last.process);
+    if (afterUncleanEnd) forgetUncleanEnd(last.record.process);
     runWindowLoop();
     return launcherExitStatus();
 }
@@ -176,16 +178,16 @@ void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}, {}};
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+    LastGame last{LastGameStart::AsUsual, {}, {}};
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
     case LastGameStart::GameRunsAlready:
-        last.pid = reading.record.process.pid;
-        SDL_Log(kRunningLog, last.pid);
+        last.record = reading.record;
+        SDL_Log(kRunningLog, reading.record.process.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
-        last.process = reading.record.process;
+        last.record = reading.record;
         uncleanEndNote(reading.record.options, last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
@@ -197,14 +199,26 @@ LastGame findLastGame() {
     return last;
 }
 
+void putBackWhatTheGameLeft(LastGame& last) {
+    if (last.start != LastGameStart::AfterUncleanEnd) return;
+    const std::string sentence = displaysPutBackSentence(last.record, putDisplaysBack(last.record));
+    if (sentence.empty()) return;
+    // SDL keeps the modes it found at its start: the window's scale and the game's list follow the desktop's.
+    restartSdlVideo();
+    vrel::EnumerateDisplayModes(0);
+    SDL_strlcat(last.note, " ", sizeof last.note);
+    SDL_strlcat(last.note, sentence.c_str(), sizeof last.note);
+}
+
 // The one launcher of this user: the running game comes forward, or the window
 // or the direct launch runs.
 int runAsFirst(bool showSwitch) {
-    const LastGame last = findLastGame();
+    LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
-        bringGameForward(last.pid);
+        bringRunningGameForward(last.record);
         return EXIT_SUCCESS;
     }
+    putBackWhatTheGameLeft(last);
     Fl_Double_Window* window = buildWindow(showSwitch, last);
     if (!window) return EXIT_SUCCESS;
     installEventLoop(PadTargets{window, launch_button});
