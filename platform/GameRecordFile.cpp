@@ -362,7 +362,10 @@ bool moveAsideWhatIsNoRecord(const std::string& path) {
 // one file; renamed over the record once it is on disk.
 bool writeRecordFile(const std::string& path, const char* text, size_t length) {
     const std::string fresh = path + "." + std::to_string(getpid()) + kFreshSuffix;
-    Descriptor file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Made anew: whatever lay at that name (this number's earlier process, or a
+    // link someone put there) is never written through.
+    unlink(fresh.c_str());
+    Descriptor file(open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0) return false;
     const bool written = writeAll(file.get(), text, length) && fsync(file.get()) == 0;
     const bool closed = file.closeNow();
