@@ -338,6 +338,7 @@ TEST(GameRecordRules, JoinGameOptionsCutsBetweenCharactersToFit) {
         {"the launcher's words", {"-no_launcher", "-windowed", "-30fps"}, 260, "-no_launcher -windowed -30fps"},
         {"no words", {}, 260, ""},
         {"cut in a word", {"-no_launcher", "-windowed", "-30fps"}, 8, "-no_lau"},
+        {"a character at the cut of a small buffer", {"-name", "\xc3\x89lan"}, 8, "-name "},
         {"exactly full", {"-" + padding + "x"}, 260, "-" + padding + "x"},
         {"a two-byte character at the cut", {"-" + padding + "\xc3\xbc"}, 260, "-" + padding},
         {"a three-byte character at the cut", {"-" + padding.substr(1) + "\xe2\x82\xac"}, 260, "-" + padding.substr(1)},
