@@ -9,6 +9,7 @@
 #include "GameRecord.h"
 #include "LogCapture.h"
 #include "StagedBundle.h"
+#include "Startup.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(GameWatch, WhatTheFirstMomentsTell) {
         bool boxSays = false;
         {
             MessageBoxWatcher box(kErrorTitle);
-            outcome = launch_game(choicesFromWidgets(), myWindow);
+            outcome = launch_game(choices_, myWindow);
             boxes = box.boxesSeen();
             boxSays = row.end && box.anyTextContains(row.end) && box.anyTextContains(kChangeOptions);
             if (row.end && !boxSays) ADD_FAILURE() << testing::PrintToString(box.texts());
@@ -182,6 +183,7 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
         windowed->value(attempt == 1);
+        windowed->do_callback();  // as a click does
         {
             MessageBoxWatcher box(kErrorTitle);
             bool shownDuringTheBox = true;
@@ -200,6 +202,7 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     }
     const std::string stored = readText(prefs);
     windowed->value(1);
+    windowed->do_callback();
     closeWindowCB(nullptr, nullptr);
     Fl::check();
     EXPECT_EQ(Fl::first_window(), nullptr);
@@ -250,7 +253,7 @@ TEST_F(GameWatch, AGameThatEndsAtOnceLeavesNoRecordOfItself) {
         fs::remove(record);
         writeGame(row.body);
         MessageBoxWatcher box(kErrorTitle);
-        EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), row.outcome);
+        EXPECT_EQ(launch_game(choices_, myWindow), row.outcome);
         EXPECT_EQ(box.boxesSeen(), row.outcome == LaunchOutcome::FailedAtStart ? 1 : 0);
         EXPECT_EQ(readText(record), row.recordLeft ? another : "");
     }
