@@ -80,6 +80,7 @@ e2e_expect_eq "[windowless] first start's exit status" 0 "$E2E_STATUS"
 _e2e_pids+=("$(head -n 1 "$ORVEX_STANDIN_LOG.pids")")
 e2e_start_launcher "$STANDIN_BUNDLE"
 box=$(e2e_wait_window "$E2E_ERROR_TITLE")
+e2e_expect_eq "[windowless] box class" 'WM_CLASS(STRING) = "Orvex", "Orvex"' "$(xprop -id "$box" WM_CLASS)"
 expect_line "[windowless]" "$RUNNING"
 expect_line "[windowless]" "No window of Orvex was found to bring forward"
 text=$(read_box "$box")
