@@ -1,8 +1,10 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
+#include "GameRecord.h"
 #include "Language.h"
 #include "Messages.h"
+#include "RefreshChoice.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
 #include "window_icon.h"
@@ -27,6 +29,7 @@ Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
 Fl_Choice* display_choice = nullptr;
+Fl_Choice* refresh_choice = nullptr;
 Fl_Choice* language_choice = nullptr;
 
 namespace {
@@ -66,9 +69,14 @@ struct WindowModel {
 WindowModel model;
 
 void takeWidgetValues();
+void followChosenSize();
+void followWindowed();
 
-// Every option widget's: the player's change goes into the choices.
-void optionChangedCB(Fl_Widget*, void*) {
+// Every option widget's: the player's change goes into the choices. A new
+// size lists its refresh rates first; Windowed turns Refresh off and on.
+void optionChangedCB(Fl_Widget* widget, void*) {
+    if (widget == resolution) followChosenSize();
+    if (widget == windowed) followWindowed();
     takeWidgetValues();
 }
 // An added item has no look of its own and would be drawn in the choice's
@@ -122,6 +130,13 @@ public:
     }
 };
 
+// The Refresh choice: right of FPS, on its row, in the column of the Display
+// choice (which takes its place from it): space that no widget or label
+// covers at any scale. Its label stands above it, as FPS's does.
+constexpr int kRefreshX = 408, kRefreshY = 146, kRefreshW = 180, kRefreshH = 30;
+constexpr char kRefreshLabel[] = N_("Refresh:");
+constexpr char kRefreshTooltip[] = N_("The full screen's refresh rate. Auto lets the game choose.");
+
 void buildOptions() {
     auto* options = new OptionsGroup(0, 0, kLayoutWidth, kLayoutHeight);
     options->align(FL_ALIGN_TOP_LEFT);
@@ -131,6 +146,8 @@ void buildOptions() {
         makeCheckButton(42, 147, 138, 25, _(" Post Process"), _("Disabling may work around some startup issues."));
     resolution =
         makeChoice(238, 69, 148, 30, _("Resolution:"), _("Forces a specific window resolution."), menu_resolution);
+    refresh_choice =
+        makeChoice(kRefreshX, kRefreshY, kRefreshW, kRefreshH, _(kRefreshLabel), _(kRefreshTooltip), menu_refresh);
     fps = makeChoice(238, 146, 148, 30, _("FPS:"), _("Lowering may improve frame rate consistency."), menu_fps);
     launcher_enabled = makeCheckButton(42, 279, 258, 25, _(" Show Launcher on Startup"),
                                        _("Disabling will skip the launcher when starting up orvex."));
@@ -173,10 +190,14 @@ void setItemSizes(Fl_Choice* choice, int size) {
 StoredDisplay chosenDisplay();
 void showDisplay(int display);
 void forgetDisplayChoice();
+int chosenRefreshRate();
+void showRefreshRate(int rate);
+void forgetRefreshChoice();
 void listedDisplayIs(int display);
 
-// The display shown and its Resolution item, with the item's size, into the
-// choices; also whether the player has a Display choice.
+// The display shown and its Resolution item, with the item's size, and the
+// Refresh rate, into the choices; also whether the player has a Display
+// choice.
 void takeDisplayAndSize() {
     if (!model.choices) return;
     PlayerChoices& choices = *model.choices;
@@ -185,6 +206,7 @@ void takeDisplayAndSize() {
     choices.displayName = display.name;
     choices.displayChosen = display_choice && display_choice->visible();
     chooseResolution(choices, resolution->value(), model.modes);
+    choices.refreshRate = chosenRefreshRate();
 }
 
 void takeWidgetValues() {
@@ -205,7 +227,9 @@ void showChoices() {
     showDisplay(shown.displayIndex);  // first: the Resolution items are that display's
     fps->value(shown.fpsItem);
     resolution->value(shown.resolutionItem);
+    showRefreshRate(shown.refreshRate);  // of that size
     windowed->value(shown.windowed);
+    followWindowed();
     vsync->value(shown.vsync);
     post_process->value(shown.postProcess);
     launcher_enabled->value(shown.showLauncher);
@@ -214,8 +238,8 @@ void showChoices() {
 }
 // The note after an unclean end, along the top edge above the Resolution
 // label: space that is free at every scale. Its longest text takes two lines.
-constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
-constexpr int kNoteGap = 1;  // above the Resolution label
+constexpr int kNoteX = 12, kNoteY = 0, kNoteW = 578, kNoteH = 42;
+constexpr int kNoteGap = 0;  // above the Resolution label: the lines may reach it
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
 constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
@@ -383,6 +407,11 @@ Fl_Menu_Item menu_resolution[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+Fl_Menu_Item menu_refresh[] = {
+    {kAutoItem, 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
 Fl_Menu_Item menu_fps[] = {
     {kAutoItem, 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {"60", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
@@ -405,9 +434,11 @@ Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch, LanguageHo
     model = WindowModel{&choices, launch, language, {}};
     useApplicationIdentity();
     forgetDisplayChoice();  // a new window has none yet
+    forgetRefreshChoice();
     // The static menus' first item, in the language spoken now (the toolkit
     // copies the Resolution menu before adding the display's sizes).
     menu_resolution[0].label(_(kAutoItem));
+    menu_refresh[0].label(_(kAutoItem));
     menu_fps[0].label(_(kAutoItem));
     myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, kWindowTitle);
     myWindow->callback(closeWindowCB);
@@ -658,11 +689,10 @@ constexpr char kDisplayLabel[] = N_("Display:");
 constexpr char kDisplayTooltip[] = N_("Chooses the display the game starts on.");
 constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
 
-// Right of Resolution, on its row, in the unscaled window: free space that no
-// widget or label covers. Its label stands above it, as Resolution's does.
-constexpr int kDisplayX = 408;
+// Right of Resolution, on its row, above Refresh in its column: free space
+// that no widget or label covers. Its label stands above it, as
+// Resolution's does.
 constexpr int kDisplayY = 69;
-constexpr int kDisplayW = 180;
 constexpr int kDisplayH = 30;
 constexpr std::size_t kTwoDisplays = 2;
 
@@ -678,9 +708,6 @@ DisplayChoiceState displays;
 
 // By the window's present size, so a choice made after the tall-display
 // scaling lands where the scaling would have put it.
-int scaledX(int x) {
-    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kLayoutWidth));
-}
 int scaledY(int y) {
     return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kLayoutHeight));
 }
@@ -696,6 +723,7 @@ void listSizesOf(int display) {
     resolution->redraw();
     if (fitLabels(myWindow)) myWindow->redraw();  // another display's sizes may be longer
     displays.listed = display;
+    followChosenSize();
     takeDisplayAndSize();
 }
 
@@ -710,8 +738,9 @@ void listedDisplayIs(int display) {
 Fl_Choice* makeDisplayChoice() {
     Fl_Group* const current = Fl_Group::current();
     Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
-    Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
-                                   scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
+    // In the Refresh choice's column, as the window's scaling and the label
+    // fitting left it, so the two stand exactly one above the other.
+    Fl_Choice* choice = makeChoice(refresh_choice->x(), scaledY(kDisplayY), refresh_choice->w(),
                                    scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), _(kDisplayLabel),
                                    _(kDisplayTooltip), nullptr);
     Fl_Group::current(current);
@@ -801,4 +830,115 @@ void followDisplayChanges() {
     if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name.c_str());
     showDisplayChoice(names, shown.display);
     listSizesOf(shown.display);
+}
+
+// ---- The Refresh choice: "Auto", then the rates the size Resolution shows
+// offers on the display whose sizes it lists. Full screen alone has a rate,
+// so it is inactive while Windowed is ticked.
+
+namespace {
+
+struct RefreshChoiceState {
+    std::vector<int> rates;  // the items' after "Auto"
+};
+RefreshChoiceState refreshState;
+
+void forgetRefreshChoice() {
+    refreshState = RefreshChoiceState{};
+}
+
+// The rates of the chosen size, as items in the Resolution items' look.
+void listRefreshRates() {
+    const SDL_DisplayMode* mode = modeOfResolutionItem(resolution->value(), model.modes);
+    refreshState.rates = offeredRefreshRates(displays.listed, mode ? mode->w : 0, mode ? mode->h : 0);
+    refresh_choice->menu(menu_refresh);
+    for (const std::string& text : refreshItemTexts(refreshState.rates))
+        if (text != menu_refresh[0].text) lookLikeFirstItem(refresh_choice, refresh_choice->add(text.c_str()));
+    setItemSizes(refresh_choice, refresh_choice->labelsize());
+    refresh_choice->redraw();
+}
+
+int chosenRefreshRate() {
+    return refreshRateOfItem(refresh_choice->value(), refreshState.rates);
+}
+
+void showRefreshRate(int rate) {
+    listRefreshRates();
+    refresh_choice->value(refreshItemOf(refreshToKeep(rate, refreshState.rates).rate, refreshState.rates));
+}
+
+void followWindowed() {
+    if (windowed->value()) refresh_choice->deactivate();
+    else refresh_choice->activate();
+}
+
+// The chosen rate stays where the new size offers it, else Auto with a log line.
+void followChosenSize() {
+    const int chosen = chosenRefreshRate();
+    listRefreshRates();
+    refresh_choice->value(refreshItemOf(keepRefreshRate(chosen, refreshState.rates), refreshState.rates));
+    if (fitLabels(myWindow)) myWindow->redraw();
+}
+
+}  // namespace
+
+// ---- The launch options of this run, in one line along the bottom edge.
+
+namespace {
+
+constexpr char kLaunchOptionsText[] = N_("Launch options: %s");
+constexpr char kCutMark[] = "...";
+constexpr int kOptionsX = 42, kOptionsY = 307, kOptionsW = 548, kOptionsH = 20;
+constexpr Fl_Font kOptionsFont = FL_HELVETICA;
+constexpr Fl_Fontsize kOptionsSize = 12;
+constexpr int kOptionsGap = 8;  // before the Language control
+constexpr std::size_t kLaunchOptionsBytes = 1024;
+
+// Its text's size follows the window's, as the note's does; a text too long
+// for one line ends in the cut mark.
+class LaunchOptionsLine : public Fl_Box {
+public:
+    LaunchOptionsLine(int x, int y, int w, int h, const char* text, int size) : Fl_Box(x, y, w, h) {
+        copy_label(text);
+        labelfont(kOptionsFont);
+        labelsize(size);
+        clear_visible_focus();  // neither Tab nor the controller stops on it
+    }
+
+    void draw() override {
+        fl_font(labelfont(), labelsize());
+        fl_color(kOptionLabelColour);
+        std::string text = label();
+        if (fl_width(text.c_str()) > w()) {
+            while (!text.empty() && fl_width((text + kCutMark).c_str()) > w()) text.pop_back();
+            text += kCutMark;
+        }
+        fl_draw(text.c_str(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
+    }
+};
+
+}  // namespace
+
+Fl_Box* showLaunchOptions(const std::vector<std::string>& options) {
+    if (!myWindow || options.empty()) return nullptr;
+    // Joined as the game's record keeps them: a word with a blank in quotes.
+    std::vector<const char*> argv{""};
+    for (const std::string& option : options) argv.push_back(option.c_str());
+    char joined[kLaunchOptionsBytes];
+    vrel::JoinGameOptions(static_cast<int>(argv.size()), argv.data(), joined, sizeof joined);
+    char text[kLaunchOptionsBytes + sizeof kLaunchOptionsText];
+    SDL_snprintf(text, sizeof text, _(kLaunchOptionsText), joined);
+
+    const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    const int x = scaledBy(kOptionsX, scale);
+    // It ends short of the Language control, in the same corner.
+    int right = scaledBy(kOptionsX + kOptionsW, scale);
+    if (language_choice) right = SDL_min(right, language_choice->x() - scaledBy(kOptionsGap, scale));
+    Fl_Group* current = Fl_Group::current();
+    myWindow->begin();
+    auto* line = new LaunchOptionsLine(x, scaledBy(kOptionsY, scale), right - x, scaledBy(kOptionsH, scale), text,
+                                       static_cast<int>(kOptionsSize * scale));
+    myWindow->end();
+    Fl_Group::current(current);
+    return line;
 }

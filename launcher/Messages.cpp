@@ -23,13 +23,19 @@ constexpr char kLanguageSwitch[] = "-language";
 constexpr char kHelpSwitch[] = "-h";
 constexpr char kLongHelpSwitch[] = "--help";
 constexpr char kVersionSwitch[] = "--version";
+constexpr char kEndOfSwitches[] = "--";
+// The Finder's process serial number, which macOS adds to an application it
+// starts: the system's word, not the player's. Dropped everywhere, so a
+// launch option reads the same on every system.
+constexpr char kProcessSerialStart[] = "-psn_";
 
-constexpr char kIgnoredNotice[] = "Ignoring the argument [%s]";
+constexpr char kLaunchOptionsNotice[] = "Passing launch options on to the game:%s";
 constexpr char kUnknownLanguageNotice[] = "The launcher has no catalog for the language [%s]; it speaks English";
 constexpr char kVersionFormat[] = N_("Orvex Launcher %s");
 
 // Paragraph by paragraph, as translators take them.
-constexpr char kUsageLine[] = N_("Usage: launcher [-show_launcher] [-language CODE] [-h | --help] [--version]");
+constexpr char kUsageLine[] =
+    N_("Usage: launcher [-show_launcher] [-language CODE] [-h | --help] [--version] [OPTION...] [-- OPTION...]");
 constexpr char kUsageSummary[] = N_(
     "Shows the start-up options of Orvex and starts the game with them, or starts\n"
     "the game at once when Show Launcher on Startup is off.");
@@ -40,10 +46,16 @@ constexpr char kUsageSwitches[] = N_(
     "  -language CODE  the launcher's language for this run: en, de, fr, es, pt_BR\n"
     "                  or ja (else the one chosen in the window, else the system's)\n"
     "  -h, --help      print this help and exit\n"
-    "  --version       print the launcher's version and exit");
+    "  --version       print the launcher's version and exit\n"
+    "  --              what follows goes to the game, even a switch of the launcher");
+constexpr char kUsageLaunchOptions[] = N_(
+    "Every other argument is a launch option: it goes to the game as it stands,\n"
+    "each as one argument, in order, after the flags of the chosen options, for\n"
+    "this run only (nothing of it is stored). For example, in a store's launch\n"
+    "options or a shortcut:  launcher -debug -- -show_launcher \"My Mod\"");
 constexpr char kUsageNotes[] = N_(
-    "Other arguments are ignored. Holding Shift while the launcher starts, or\n"
-    "-show_launcher, brings the window back.");
+    "Holding Shift while the launcher starts, or -show_launcher, brings the\n"
+    "window back.");
 constexpr char kSettingsPlaceIntro[] = N_("The settings live in");
 
 // SDL's preference directory for "Orvex" and "launcher" on each system.
@@ -58,6 +70,10 @@ constexpr char kSettingsPlaceNote[] =
 
 bool is(const char* argument, const char* name) {
     return std::strcmp(argument, name) == 0;
+}
+
+bool startsWith(const char* argument, const char* start) {
+    return std::strncmp(argument, start, std::strlen(start)) == 0;
 }
 
 std::vector<std::string> stepsOf(const char* path) {
@@ -80,18 +96,23 @@ std::vector<std::string> stepsOf(const char* path) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine commandLine;
+    bool switchesEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const bool help = is(argument, kHelpSwitch) || is(argument, kLongHelpSwitch);
-        if (help || is(argument, kVersionSwitch)) {
+        if (switchesEnded) {
+            commandLine.launchOptions.emplace_back(argument);
+        } else if (is(argument, kEndOfSwitches)) {
+            switchesEnded = true;
+        } else if (help || is(argument, kVersionSwitch)) {
             if (commandLine.action == StartAction::Run)
                 commandLine.action = help ? StartAction::PrintHelp : StartAction::PrintVersion;
         } else if (is(argument, kShowLauncherSwitch)) {
             commandLine.showLauncher = true;
         } else if (is(argument, kLanguageSwitch) && i + 1 < argc) {
             commandLine.language = argv[++i];  // the last one given holds
-        } else {
-            commandLine.ignored.push_back(argument);
+        } else if (!startsWith(argument, kProcessSerialStart)) {
+            commandLine.launchOptions.emplace_back(argument);
         }
     }
     return commandLine;
@@ -99,7 +120,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 void printStartInformation(StartAction action, std::FILE* out) {
     if (action == StartAction::PrintHelp) {
-        for (const char* paragraph : {kUsageLine, kUsageSummary, kUsageSwitches, kUsageNotes})
+        for (const char* paragraph : {kUsageLine, kUsageSummary, kUsageSwitches, kUsageLaunchOptions, kUsageNotes})
             std::fprintf(out, "%s\n\n", _(paragraph));
         std::fprintf(out, "%s\n%s", _(kSettingsPlaceIntro), kSettingsPlace);
         if (*kSettingsPlaceNote) std::fprintf(out, "  %s\n", _(kSettingsPlaceNote));
@@ -111,9 +132,13 @@ void printStartInformation(StartAction action, std::FILE* out) {
     std::fflush(out);
 }
 
-void logIgnoredArguments(const CommandLine& commandLine) {
-    for (const char* argument : commandLine.ignored) SDL_Log(kIgnoredNotice, argument);
+void logLaunchOptions(const CommandLine& commandLine) {
     if (commandLine.language && !catalogFor(commandLine.language)) SDL_Log(kUnknownLanguageNotice, commandLine.language);
+    if (commandLine.launchOptions.empty()) return;
+    // Each in brackets, so a blank inside one shows.
+    std::string named;
+    for (const std::string& option : commandLine.launchOptions) named += " [" + option + "]";
+    SDL_Log(kLaunchOptionsNotice, named.c_str());
 }
 
 namespace {

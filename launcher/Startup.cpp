@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "DisplayChoice.h"
+#include "DisplayRestore.h"
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "Language.h"
@@ -44,19 +46,19 @@ std::string recordPath() {
     return vrel::GameRecordPath(vrel::SDLGetPrefPath());
 }
 
-// Once the note is on the screen: the next start is a usual one.
-void forgetUncleanEnd() {
-    errno = 0;
-    if (vrel::SDLRemoveGameRecord() || errno == ENOENT) return;
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRemoveFailedLog, recordPath().c_str(), std::strerror(errno));
+// Once the note is on the screen: the next start is a usual one. The layer
+// logs a removal that fails.
+void forgetUncleanEnd(const vrel::ProcessIdentity& gone) {
+    vrel::SDLRemoveGoneGameRecord(gone);
 }
 
 // The start-up flow's state for the whole run.
 struct Run {
     PlayerChoices choices;  // the one copy; the window shows it and writes into it
     std::vector<SDL_DisplayMode> modes;  // the chosen display's, as the Resolution items
+    std::vector<std::string> launchOptions;  // for every start of the game in this run; never stored
     int exitStatus = EXIT_SUCCESS;
-    LastGame last{LastGameStart::AsUsual, 0, {}, {}};  // what the window tells of the last game
+    LastGame last{LastGameStart::AsUsual, {}, {}, {}};  // what the window tells of the last game
 };
 
 Run& run() {
@@ -83,10 +85,11 @@ Fl_Double_Window* buildWindow(const LastGame& last) {
     fitLabels(window);
     finalize_ui();
     if (last.start == LastGameStart::AfterUncleanEnd) {
-        char note[kLastGameNoteBytes];
-        uncleanEndNote(last.options.c_str(), note);
+        char note[kLastGameNoteBytes];  // in the language spoken now, which a pick may have changed
+        lastGameNote(last, note);
         showLastGameNote(note);
     }
+    showLaunchOptions(run().launchOptions);
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
     return window;
@@ -183,7 +186,7 @@ int runWindow(const LastGame& last) {
     if (!window) return run().exitStatus;
     if (quit_requested()) return run().exitStatus;  // taken while the window was being built
     window->show();
-    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd();
+    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd(last.record.process);
     runWindowLoop();
     return run().exitStatus;
 }
@@ -223,7 +226,7 @@ bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window) {
     // screen game would hide it.
     if (!writePrefs(place, choices)) tellSettingsNotStored(place);
     if (quit_requested()) return false;  // the box was closed by it: no game
-    const LaunchOutcome outcome = launch_game(choices, window);
+    const LaunchOutcome outcome = launch_game(choices, window, run().launchOptions);
     run().exitStatus = exitStatusAfter(outcome);
     return windowComesBack(outcome);
 }
@@ -251,17 +254,17 @@ void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}, {}};
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+    LastGame last{LastGameStart::AsUsual, {}, {}, {}};
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
     case LastGameStart::GameRunsAlready:
-        last.pid = reading.record.process.pid;
-        SDL_Log(kRunningLog, last.pid);
+        last.record = reading.record;
+        SDL_Log(kRunningLog, reading.record.process.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
+        last.record = reading.record;
         uncleanEndNote(reading.record.options, last.note);
-        last.options = reading.record.options;
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
     case LastGameStart::AsUsual:
@@ -272,32 +275,51 @@ LastGame findLastGame() {
     return last;
 }
 
+void putBackWhatTheGameLeft(LastGame& last) {
+    if (last.start != LastGameStart::AfterUncleanEnd) return;
+    last.putBack = putDisplaysBack(last.record);
+    if (last.putBack.empty()) return;
+    // SDL keeps the modes it found at its start: the window's scale and place follow the desktop's.
+    restartSdlVideo();
+    lastGameNote(last, last.note);
+}
+
+void lastGameNote(const LastGame& last, char (&note)[kLastGameNoteBytes]) {
+    uncleanEndNote(last.record.options, note);
+    const std::string sentence = displaysPutBackSentence(last.record, last.putBack);
+    if (sentence.empty()) return;
+    SDL_strlcat(note, " ", sizeof note);
+    SDL_strlcat(note, sentence.c_str(), sizeof note);
+}
+
 // The one launcher of this user: the running game comes forward, or the
 // window or the direct launch runs. After an unclean end the window is shown
 // with the setting left as it is, so Launch keeps it switched off for the
 // next start.
 int runAsFirst(bool showSwitch, const char* languageSwitch) {
-    // The one reading of the store and of the displays for the run; its
-    // language is the note's and the boxes' too.
-    ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
-    speak(languageSwitch, read.choices.language);
-    const LastGame last = findLastGame();
+    LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
-        bringGameForward(last.pid);
+        bringRunningGameForward(last.record);
         return EXIT_SUCCESS;
     }
+    putBackWhatTheGameLeft(last);  // before the displays are read
+    // The one reading of the store and of the displays for the run; its
+    // language is the window's and the boxes'.
+    ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
+    speak(languageSwitch, read.choices.language);
     run().choices = read.choices;
     run().modes = std::move(read.modes);
     if (showOverride(showSwitch)) run().choices.showLauncher = true;  // Launch stores it
     if (!run().choices.showLauncher && last.start != LastGameStart::AfterUncleanEnd) {
-        const LaunchOutcome outcome = launch_game(run().choices, nullptr);
+        const LaunchOutcome outcome = launch_game(run().choices, nullptr, run().launchOptions);
         run().exitStatus = exitStatusAfter(outcome);
         if (!windowComesBack(outcome)) return run().exitStatus;
     }
     return runWindow(last);
 }
 
-int runLauncher(bool showSwitch, const char* languageSwitch) {
+int runLauncher(bool showSwitch, std::vector<std::string> launchOptions, const char* languageSwitch) {
+    run().launchOptions = std::move(launchOptions);
     readToolkitOptions();  // before any widget asks the toolkit for one
     useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher

@@ -99,9 +99,8 @@ e2e_screenshot "$window" "$E2E_TMP/keyboard-before.png"  # drawn, and so the foc
 shown_before=$(e2e_shown_windows)
 menu_open() { [ "$(e2e_shown_windows)" -gt "$shown_before" ]; }
 menu_closed() { ! menu_open; }
-# Windowed, VSync, Post Process, Resolution, FPS, Show Launcher on Startup,
-# Launch, Reset, Language.
-e2e_act "$window" key:Tab key:Tab key:Tab key:Tab key:Tab key:Tab key:Tab key:Tab key:space
+# Back from Windowed, the first in Tab order, to the Language control, the last.
+e2e_act "$window" key:shift+Tab key:space
 e2e_wait_until 10 menu_open || e2e_die "Space opened no menu"
 xdotool key --delay 40 Down Down Down Down Down Down Return
 e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$E2E_TITLE\$' | grep -qx '$window'" ||

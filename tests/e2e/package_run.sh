@@ -25,7 +25,7 @@ done
 
 usage=$(cd / && LANGUAGE=de LC_ALL=C.UTF-8 "$app/Contents/MacOS/launcher" --help | head -n 1)
 e2e_expect_eq "the unpacked launcher's usage in German" \
-    "Aufruf: launcher [-show_launcher] [-language CODE] [-h | --help] [--version]" "$usage"
+    "Aufruf: launcher [-show_launcher] [-language CODE] [-h | --help] [--version] [OPTION...] [-- OPTION...]" "$usage"
 
 e2e_start_xvfb 1024x768
 e2e_new_user player
