@@ -257,10 +257,10 @@ private:
 
 constexpr char kRunningAtLaunchLog[] = "Orvex is running already [%lld]: Launch starts no second game";
 constexpr char kRunningMessage[] =
-    "Orvex is running already, so no second game was started.\n\n%s\n\nIt was started with: %s (process %lld).";
-constexpr char kStillStarting[] = "It is still starting: its window has not opened yet.";
-constexpr char kStopped[] = "It is stopped (by a signal or a debugger), so its window cannot come forward.";
-constexpr char kNoWindow[] = "Its window could not be found to bring it forward.";
+    N_("Orvex is running already, so no second game was started.\n\n%s\n\nIt was started with: %s (process %lld).");
+constexpr char kStillStarting[] = N_("It is still starting: its window has not opened yet.");
+constexpr char kStopped[] = N_("It is stopped (by a signal or a debugger), so its window cannot come forward.");
+constexpr char kNoWindow[] = N_("Its window could not be found to bring it forward.");
 
 const char* runningGameState(const vrel::GameRecord& record) {
     if (vrel::SDLLookAtProcess(record.process.pid).stopped) return kStopped;
@@ -442,7 +442,7 @@ vrel::GameProgram thisBundlesGame() {
 
 void bringRunningGameForward(const vrel::GameRecord& record) {
     if (bringGameForward(record.process.pid)) return;
-    showErrorBox(kRunningMessage, runningGameState(record), describeGameOptions(record.options).c_str(),
+    showErrorBox(_(kRunningMessage), _(runningGameState(record)), describeGameOptions(record.options).c_str(),
                  record.process.pid);
 }
 

@@ -3,7 +3,8 @@
 # sees it: the window with its note after an unclean end, the error box of a
 # game that is missing, the usage and the line printed without a display,
 # each in the catalog's own words. OCR reads the screen in the language; the
-# box's title and the printed lines are compared whole.
+# box's title and the printed lines are compared whole. Without a font for
+# Japanese letters the launcher stays English.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib-language.sh"
 
@@ -61,4 +62,17 @@ for code in de fr es pt_BR ja; do
     e2e_expect_eq "[$code] the usage's first line" "$(lang_text "$code" "$usage")" \
         "$(LANGUAGE=$code LC_ALL=C.UTF-8 "$E2E_BUNDLE/Contents/MacOS/launcher" --help | head -n 1)"
 done
+# A system without a font that has Japanese letters: the launcher stays
+# English rather than draw boxes, and says why.
+e2e_case "Japanese without a Japanese font"
+fonts=$E2E_TMP/latin-fonts.conf
+printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">' \
+    "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>$E2E_TMP/fc-cache</cachedir></fontconfig>" >"$fonts"
+status=0
+FONTCONFIG_FILE=$fonts "$E2E_BUNDLE/Contents/MacOS/launcher" -language ja --help >"$E2E_TMP/no-font.out" \
+    2>"$E2E_TMP/no-font.err" || status=$?
+e2e_expect_eq "[no Japanese font] status" 0 "$status"
+e2e_expect_eq "[no Japanese font] the usage's first line" "$usage" "$(head -n 1 "$E2E_TMP/no-font.out")"
+grep -qF "No font has the letters of [ja]; the launcher's texts stay English" "$E2E_TMP/no-font.err" ||
+    e2e_fail "[no Japanese font] no log line says why: [$(cat "$E2E_TMP/no-font.err")]"
 e2e_finish

@@ -277,6 +277,17 @@ TEST_F(Catalogs, TheSystemsMessagesStayAsTheProcessHasThem) {
     EXPECT_EQ(std::strerror(ENOENT), before);
 }
 
+// The C library's own messages in a box, in the player's language where the
+// system has them so (Debian's locales package brings its German ones).
+TEST_F(Catalogs, TheSystemsReasonForThePlayerInTheirLanguage) {
+    ASSERT_TRUE(std::ifstream("/usr/share/locale/de/LC_MESSAGES/libc.mo")) << "scripts/install-deps.sh installs locales";
+    const char* reason = std::strerror(ENOENT);
+    EXPECT_EQ(translateSystemText(reason), reason) << "English speaks the system's as it stands";
+    useLanguage("de", folder_);
+    EXPECT_STREQ(translateSystemText(reason), "Datei oder Verzeichnis nicht gefunden");
+    EXPECT_STREQ(std::strerror(ENOENT), reason) << "and only where asked for";
+}
+
 std::vector<std::string> languageEntries(char* const* environment) {
     std::vector<std::string> found;
     for (char* const* entry = environment; *entry; ++entry)
