@@ -430,7 +430,7 @@ std::string catalogFolder() {
     return folder;
 }
 
-void useLanguage(const char* code, const std::string& folder) {
+void useCatalog(const char* code, const std::string& folder) {
     LanguageState& s = state();
     const char* known = code ? catalogFor(code) : nullptr;
     s.translating = false;
@@ -438,11 +438,6 @@ void useLanguage(const char* code, const std::string& folder) {
     if (!isEnglish(s.code) && !makeMessagesLocale(s)) {
         SDL_Log("%s", kNoLocaleNotice);
         s.code = kEnglish;
-    }
-    if (!useFontsOf(s.code)) {
-        SDL_Log(kNoFontNotice, s.code);
-        s.code = kEnglish;
-        useFontsOf(s.code);
     }
     if (isEnglish(s.code)) return;
 
@@ -453,6 +448,14 @@ void useLanguage(const char* code, const std::string& folder) {
     bind_textdomain_codeset(kDomain, kCodeset);
     textdomain(kDomain);  // also tells gettext that the language changed, so it looks up afresh
     s.translating = true;
+}
+
+void useLanguage(const char* code, const std::string& folder) {
+    useCatalog(code, folder);
+    if (useFontsOf(currentLanguage())) return;
+    SDL_Log(kNoFontNotice, currentLanguage());
+    useCatalog(kEnglish, folder);
+    useFontsOf(kEnglish);
 }
 
 const char* currentLanguage() {

@@ -89,8 +89,14 @@ std::vector<std::string> systemLanguages();
 std::string catalogFolder();
 
 // Speaks `code` (a code of kLanguages) from now on: its catalog, read from
-// `folder`, and fonts with its letters. English unbinds both. A catalog that
-// is missing leaves the texts English, with a log line.
+// `folder`. English unbinds it. A catalog that is missing leaves the texts
+// English, with a log line. Enough for texts printed to a terminal, which
+// draws them with fonts of its own.
+void useCatalog(const char* code, const std::string& folder);
+
+// The same, and the toolkit's fonts become ones with the language's letters;
+// where the system has none, English, with a log line, rather than boxes in
+// place of letters. Call before the first window or box.
 void useLanguage(const char* code, const std::string& folder);
 
 // The code spoken now.

@@ -66,11 +66,10 @@ Run& run() {
     return state;
 }
 
-// The language to speak: the switch's (null: none), else the stored or
-// picked choice, else the system's.
+// The language to speak, with its fonts: the switch's (null: none), else the
+// stored or picked choice, else the system's.
 void speak(const char* languageSwitch, const std::string& chosen) {
-    const char* code = chooseLanguage(languageSwitch ? languageSwitch : "", chosen, systemLanguages());
-    if (std::strcmp(code, currentLanguage()) != 0) useLanguage(code, catalogFolder());
+    useLanguage(chooseLanguage(languageSwitch ? languageSwitch : "", chosen, systemLanguages()), catalogFolder());
 }
 
 void showInPickedLanguage(PlayerChoices& choices);

@@ -9,10 +9,10 @@
 
 int main(int argc, char** argv) {
     const CommandLine commandLine = parseCommandLine(argc, argv);
-    // The switch or the system's: the stored choice is read once SDL knows
-    // where the store lies.
-    useLanguage(chooseLanguage(commandLine.language ? commandLine.language : "", "", systemLanguages()),
-                catalogFolder());
+    // The switch or the system's, for what is printed before a window: the
+    // stored choice is read, and the fonts are chosen, once the display is open.
+    useCatalog(chooseLanguage(commandLine.language ? commandLine.language : "", "", systemLanguages()),
+               catalogFolder());
     if (commandLine.action != StartAction::Run) {
         printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
         return EXIT_SUCCESS;

@@ -62,17 +62,22 @@ for code in de fr es pt_BR ja; do
     e2e_expect_eq "[$code] the usage's first line" "$(lang_text "$code" "$usage")" \
         "$(LANGUAGE=$code LC_ALL=C.UTF-8 "$E2E_BUNDLE/Contents/MacOS/launcher" --help | head -n 1)"
 done
-# A system without a font that has Japanese letters: the launcher stays
-# English rather than draw boxes, and says why.
+# A system without a font that has Japanese letters: the window stays
+# English rather than draw boxes, and the log says why; what is printed to a
+# terminal, which has fonts of its own, speaks Japanese all the same.
 e2e_case "Japanese without a Japanese font"
 fonts=$E2E_TMP/latin-fonts.conf
 printf '%s\n' '<?xml version="1.0"?>' '<!DOCTYPE fontconfig SYSTEM "fonts.dtd">' \
     "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>$E2E_TMP/fc-cache</cachedir></fontconfig>" >"$fonts"
-status=0
-FONTCONFIG_FILE=$fonts "$E2E_BUNDLE/Contents/MacOS/launcher" -language ja --help >"$E2E_TMP/no-font.out" \
-    2>"$E2E_TMP/no-font.err" || status=$?
-e2e_expect_eq "[no Japanese font] status" 0 "$status"
-e2e_expect_eq "[no Japanese font] the usage's first line" "$usage" "$(head -n 1 "$E2E_TMP/no-font.out")"
-grep -qF "No font has the letters of [ja]; the launcher's texts stay English" "$E2E_TMP/no-font.err" ||
-    e2e_fail "[no Japanese font] no log line says why: [$(cat "$E2E_TMP/no-font.err")]"
+e2e_expect_eq "[no Japanese font] the usage's first line" "$(lang_text ja "$usage")" \
+    "$(FONTCONFIG_FILE=$fonts LANGUAGE=ja LC_ALL=C.UTF-8 "$E2E_BUNDLE/Contents/MacOS/launcher" --help | head -n 1)"
+e2e_start_launcher_via env FONTCONFIG_FILE="$fonts" LANGUAGE=ja LC_ALL=C.UTF-8 --
+window=$(e2e_wait_window "$E2E_TITLE")
+e2e_screenshot "$window" "$E2E_TMP/no-font.png"
+lang_expect_read "[no Japanese font] the window" "$(lang_read "$E2E_TMP/no-font.png" en negate)" \
+    "Windowed" "Resolution:" "Show Launcher on Startup"
+e2e_key "$window" Escape
+e2e_wait_exit
+grep -qF "No font has the letters of [ja]; the launcher's texts stay English" "$E2E_LAUNCHER_LOG" ||
+    e2e_fail "[no Japanese font] no log line says why: [$(cat "$E2E_LAUNCHER_LOG")]"
 e2e_finish

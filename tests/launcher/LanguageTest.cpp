@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -309,34 +310,37 @@ TEST_F(Catalogs, TheGameGetsTheLanguageVariableAsThePlayerHadIt) {
 
 // ---- Fonts.
 
-// The font fontconfig gives for `family` in that style, as Xft asks for it,
-// lacks `letter`.
-bool fontLacks(const std::string& family, bool bold, FcChar32 letter) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+// The letters of the font fontconfig gives for `family` in that style, as
+// Xft asks for it; looked up once for each.
+const FcCharSet* lettersOf(const std::string& family, bool bold) {
+    static std::map<std::pair<std::string, bool>, FcPattern*> found;  // kept for the process, as fontconfig's cache is
+    FcPattern*& match = found[{family, bold}];
+    if (!match) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+    }
     FcCharSet* letters = nullptr;
-    const bool lacks = !found || FcPatternGetCharSet(found, FC_CHARSET, 0, &letters) != FcResultMatch ||
-                       !FcCharSetHasChar(letters, letter);
-    if (found) FcPatternDestroy(found);
-    return lacks;
+    if (!match || FcPatternGetCharSet(match, FC_CHARSET, 0, &letters) != FcResultMatch) return nullptr;
+    return letters;
 }
 
 // The letters of `text` that the font lacks; line breaks and tabs are no letters.
 std::string lackedLetters(Fl_Font font, bool bold, const std::string& text) {
-    const std::string family = fontFamilyOf(font);
+    const FcCharSet* letters = lettersOf(fontFamilyOf(font), bold);
+    if (!letters) return "(no font at all)";
     std::string lacked;
     for (std::size_t at = 0; at < text.size();) {
         FcChar32 letter = 0;
         const int length = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(text.c_str() + at), &letter,
                                         static_cast<int>(text.size() - at));
         if (length <= 0) return "(not UTF-8)";
-        if (letter >= 0x20 && fontLacks(family, bold, letter)) lacked += text.substr(at, length);
+        if (letter >= 0x20 && !FcCharSetHasChar(letters, letter)) lacked += text.substr(at, length);
         at += length;
     }
     return lacked;
