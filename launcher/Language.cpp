@@ -134,7 +134,7 @@ namespace {
 char32_t codePointAt(const std::string& text, std::size_t at, std::size_t& length) {
     const auto byte = static_cast<unsigned char>(text[at]);
     length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    if (byte < 0x80 || byte < 0xC0 || at + length > text.size()) {
+    if (byte < 0xC0 || at + length > text.size()) {  // ASCII, or a byte that starts no character
         length = 1;
         return byte;
     }

@@ -312,9 +312,17 @@ TEST_F(Catalogs, TheGameGetsTheLanguageVariableAsThePlayerHadIt) {
 
 // The letters of the font fontconfig gives for `family` in that style, as
 // Xft asks for it; looked up once for each.
+struct Matches {
+    std::map<std::pair<std::string, bool>, FcPattern*> found;
+    ~Matches() {
+        for (const auto& entry : found)
+            if (entry.second) FcPatternDestroy(entry.second);
+    }
+};
+
 const FcCharSet* lettersOf(const std::string& family, bool bold) {
-    static std::map<std::pair<std::string, bool>, FcPattern*> found;  // kept for the process, as fontconfig's cache is
-    FcPattern*& match = found[{family, bold}];
+    static Matches matches;  // for the process
+    FcPattern*& match = matches.found[{family, bold}];
     if (!match) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
