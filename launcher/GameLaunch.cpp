@@ -56,17 +56,27 @@ struct StartedWith {
 // ---- The checks before the start.
 
 constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
-constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
+constexpr char kMissingLog[] = "Cannot start Orvex: [%s] is missing";
+constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is not executable";
 constexpr char kNotInBaseMessage[] =
     "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
+constexpr char kMissingMessage[] = "Orvex could not be started.\n\nThe game program is missing:\n%s";
 constexpr char kNotExecutableMessage[] =
-    "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+    "Orvex could not be started.\n\nThe game program is not executable:\n%s\n\n"
+    "The file is there, but it is not marked as a program that may be run.";
 constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%s]: %s";
 constexpr char kRefusedMessage[] =
     "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
 constexpr char kUnknownPath[] = "(unknown)";
-constexpr char kMissingInterpreter[] = "its interpreter [%s] is missing";
-constexpr char kMissingHelper[] = "a program it needs to start (such as its loader) is missing";
+
+// The reasons a refusal is told by, for the log and for the player.
+constexpr char kMissingInterpreterLog[] = "its interpreter [%s] is missing";
+constexpr char kMissingInterpreterSentence[] = "It is a script whose interpreter, %s, is missing.";
+constexpr char kMissingHelperLog[] = "a program it needs to start (such as its loader) is missing";
+constexpr char kMissingHelperSentence[] = "A program it needs to start (such as its loader) is missing.";
+constexpr char kForeignFileSentence[] =
+    "It is not a program that this computer can run: it may be made for another kind of system, or be damaged.";
+constexpr char kOtherReasonSentence[] = "The system's reason: %s.";
 constexpr char kScriptMark[] = "#!";
 constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 
@@ -74,6 +84,7 @@ constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 struct LaunchPlace {
     char* workingDirectory = realpath(".", nullptr);
     char* baseDirectory = nullptr;
+    bool gameThere = access(kGamePath, F_OK) == 0;
     bool gameExecutable = access(kGamePath, X_OK) == 0;
 
     LaunchPlace() {
@@ -105,13 +116,25 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
 
-    if (block == LaunchBlock::NotInBaseDirectory) {
+    switch (block) {
+    case LaunchBlock::NotInBaseDirectory: {
+        char baseDirectory[kPathTextBytes];
+        tidyPath(orUnknown(place.baseDirectory), baseDirectory);
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
                      orUnknown(place.baseDirectory));
-        showErrorBox(kNotInBaseMessage, orUnknown(place.baseDirectory));
-    } else {
+        showErrorBox(kNotInBaseMessage, baseDirectory);
+        break;
+    }
+    case LaunchBlock::GameMissing:
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kMissingLog, gameFullPath);
+        showErrorBox(kMissingMessage, gameFullPath);
+        break;
+    case LaunchBlock::GameNotExecutable:
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
         showErrorBox(kNotExecutableMessage, gameFullPath);
+        break;
+    case LaunchBlock::None:
+        break;
     }
 }
 
@@ -135,10 +158,10 @@ std::string firstBytes(const char* path) {
 void reportRefusal(const LaunchPlace& place, int reason) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
-    char reasonText[kRefusalBytes];
-    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), reasonText);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
-    showErrorBox(kRefusedMessage, gameFullPath, reasonText);
+    RefusalText why;
+    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), why);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, why.log);
+    showErrorBox(kRefusedMessage, gameFullPath, why.sentence);
 }
 
 // ---- The spawn.
@@ -415,23 +438,30 @@ std::string gameCommandText(const std::vector<std::string>& arguments) {
     return text + kBackgroundMarker;
 }
 
-LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameThere,
+                           bool gameExecutable) {
     // Without the base directory the relative program path means nothing.
     if (!workingDirectory || !baseDirectory || std::strcmp(workingDirectory, baseDirectory) != 0)
         return LaunchBlock::NotInBaseDirectory;
+    if (!gameThere) return LaunchBlock::GameMissing;
     if (!gameExecutable) return LaunchBlock::GameNotExecutable;
     return LaunchBlock::None;
 }
 
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]) {
-    SDL_memset(text, 0, sizeof text);
-    if (reason != ENOENT || !programThere) {
-        SDL_strlcpy(text, std::strerror(reason), sizeof text);
-        return;
+void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text) {
+    SDL_memset(&text, 0, sizeof text);
+    const std::string interpreter = reason == ENOENT && programThere ? interpreterOf(head) : std::string();
+    if (reason == ENOENT && programThere && !interpreter.empty()) {
+        SDL_snprintf(text.log, sizeof text.log, kMissingInterpreterLog, interpreter.c_str());
+        SDL_snprintf(text.sentence, sizeof text.sentence, kMissingInterpreterSentence, interpreter.c_str());
+    } else if (reason == ENOENT && programThere) {
+        SDL_strlcpy(text.log, kMissingHelperLog, sizeof text.log);
+        SDL_strlcpy(text.sentence, kMissingHelperSentence, sizeof text.sentence);
+    } else {
+        SDL_strlcpy(text.log, std::strerror(reason), sizeof text.log);
+        if (reason == ENOEXEC) SDL_strlcpy(text.sentence, kForeignFileSentence, sizeof text.sentence);
+        else SDL_snprintf(text.sentence, sizeof text.sentence, kOtherReasonSentence, std::strerror(reason));
     }
-    const std::string interpreter = interpreterOf(head);
-    if (interpreter.empty()) SDL_strlcpy(text, kMissingHelper, sizeof text);
-    else SDL_snprintf(text, sizeof text, kMissingInterpreter, interpreter.c_str());
 }
 
 int spawnDetached(char* const argv[], pid_t& started) {
@@ -446,7 +476,8 @@ int spawnDetached(char* const argv[], pid_t& started) {
 bool start_game(const PlayerChoices& choices, pid_t& game) {
     noteLaunchRefused(false);
     const LaunchPlace place;
-    const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
+    const LaunchBlock block =
+        launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameThere, place.gameExecutable);
     if (block != LaunchBlock::None) {
         noteLaunchRefused(true);
         reportBlock(block, place);

@@ -34,10 +34,11 @@ std::string describeGameOptions(const char* words);
 std::string gameCommandText(const std::vector<std::string>& arguments);
 
 // Why the game cannot be started from here; None when it can.
-enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
+enum class LaunchBlock { None, NotInBaseDirectory, GameMissing, GameNotExecutable };
 
 // Both directories as real paths (null when they could not be resolved).
-LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable);
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameThere,
+                           bool gameExecutable);
 
 // Runs argv[0] (a path, relative ones from the working directory) with the
 // words of argv and the launcher's environment, in a session of its own, so
@@ -51,12 +52,17 @@ int spawnDetached(char* const argv[], pid_t& started);
 
 constexpr std::size_t kRefusalBytes = 260;
 
-// Why the system refused to run a program, for the player: the system's own
-// reason, except that "no such file" for a file that is there means a
-// program the file needs is missing. A script's first bytes (`head`, up to
-// the first line; empty when the file could not be read) name its
+// Why the system refused to run a program, twice: for the log, the system's
+// own reason ("Exec format error") with values in brackets, and for the
+// player, a sentence in words. "No such file" for a file that is there means
+// that a program the file needs is missing; a script's first bytes (`head`,
+// up to the first line; empty when the file could not be read) name its
 // interpreter: "its interpreter [/usr/bin/python9] is missing".
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
+struct RefusalText {
+    char log[kRefusalBytes];
+    char sentence[kRefusalBytes];
+};
+void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text);
 
 // Starts the game with `choices`, without a shell, and answers true with its
 // process in `game`. When it cannot be started (see LaunchBlock), or the

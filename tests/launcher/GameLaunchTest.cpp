@@ -310,24 +310,27 @@ TEST(LaunchBlockRules, Table) {
         const char* name;
         const char* working;
         const char* base;
+        bool there;
         bool executable;
         LaunchBlock block;
     };
     const Row rows[] = {
         {"in the base directory", "/opt/Orvex.app/Contents/Resources", "/opt/Orvex.app/Contents/Resources", true,
-         LaunchBlock::None},
-        {"elsewhere", "/home/user", "/opt/Orvex.app/Contents/Resources", true, LaunchBlock::NotInBaseDirectory},
-        {"a prefix is not the same", "/opt/Orvex.app/Contents", "/opt/Orvex.app/Contents/Resources", true,
+         true, LaunchBlock::None},
+        {"elsewhere", "/home/user", "/opt/Orvex.app/Contents/Resources", true, true, LaunchBlock::NotInBaseDirectory},
+        {"a prefix is not the same", "/opt/Orvex.app/Contents", "/opt/Orvex.app/Contents/Resources", true, true,
          LaunchBlock::NotInBaseDirectory},
-        {"base directory unknown", "/opt/Orvex.app/Contents/Resources", nullptr, true, LaunchBlock::NotInBaseDirectory},
-        {"working directory unknown", nullptr, "/opt/Orvex.app/Contents/Resources", true,
+        {"base directory unknown", "/opt/Orvex.app/Contents/Resources", nullptr, true, true,
          LaunchBlock::NotInBaseDirectory},
-        {"game missing or not executable", "/opt/x", "/opt/x", false, LaunchBlock::GameNotExecutable},
-        {"the directory is told first", "/home/user", "/opt/x", false, LaunchBlock::NotInBaseDirectory},
+        {"working directory unknown", nullptr, "/opt/Orvex.app/Contents/Resources", true, true,
+         LaunchBlock::NotInBaseDirectory},
+        {"game missing", "/opt/x", "/opt/x", false, false, LaunchBlock::GameMissing},
+        {"game not executable", "/opt/x", "/opt/x", true, false, LaunchBlock::GameNotExecutable},
+        {"the directory is told first", "/home/user", "/opt/x", false, false, LaunchBlock::NotInBaseDirectory},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(launchBlockFor(row.working, row.base, row.executable), row.block);
+        EXPECT_EQ(launchBlockFor(row.working, row.base, row.there, row.executable), row.block);
     }
 }
 
@@ -348,27 +351,36 @@ TEST(RefusalText, Table) {
         int reason;
         bool programThere;
         std::string head;
-        std::string expected;
+        std::string log;
+        std::string sentence;
     };
+    const std::string helperLog = "a program it needs to start (such as its loader) is missing";
+    const std::string helperSentence = "A program it needs to start (such as its loader) is missing.";
+    const std::string foreign =
+        "It is not a program that this computer can run: it may be made for another kind of system, or be damaged.";
     const Row rows[] = {
         {"interpreter missing", ENOENT, true, "#!/nonexistent/python9\nprint()\n",
-         "its interpreter [/nonexistent/python9] is missing"},
+         "its interpreter [/nonexistent/python9] is missing",
+         "It is a script whose interpreter, /nonexistent/python9, is missing."},
         {"blanks and an argument after the mark", ENOENT, true, "#! \t/opt/run/bin/lua -e x\n",
-         "its interpreter [/opt/run/bin/lua] is missing"},
-        {"a line without its end", ENOENT, true, "#!/usr/local/bin/tclsh", "its interpreter [/usr/local/bin/tclsh] is missing"},
-        {"a mark with nothing after it", ENOENT, true, "#!\n", "a program it needs to start (such as its loader) is missing"},
-        {"a program whose loader is missing", ENOENT, true, std::string("\x7f" "ELF\x02\x01", 6),
-         "a program it needs to start (such as its loader) is missing"},
-        {"an unreadable file", ENOENT, true, "", "a program it needs to start (such as its loader) is missing"},
-        {"the file gone since the check", ENOENT, false, "", std::strerror(ENOENT)},
-        {"no program for this machine", ENOEXEC, true, "odd", std::strerror(ENOEXEC)},
-        {"a script refused for its rights", EACCES, true, "#!/bin/sh\n", std::strerror(EACCES)},
+         "its interpreter [/opt/run/bin/lua] is missing", "It is a script whose interpreter, /opt/run/bin/lua, is missing."},
+        {"a line without its end", ENOENT, true, "#!/usr/local/bin/tclsh", "its interpreter [/usr/local/bin/tclsh] is missing",
+         "It is a script whose interpreter, /usr/local/bin/tclsh, is missing."},
+        {"a mark with nothing after it", ENOENT, true, "#!\n", helperLog, helperSentence},
+        {"a program whose loader is missing", ENOENT, true, std::string("\x7f" "ELF\x02\x01", 6), helperLog, helperSentence},
+        {"an unreadable file", ENOENT, true, "", helperLog, helperSentence},
+        {"the file gone since the check", ENOENT, false, "", std::strerror(ENOENT),
+         std::string("The system's reason: ") + std::strerror(ENOENT) + "."},
+        {"no program for this machine", ENOEXEC, true, "odd", std::strerror(ENOEXEC), foreign},
+        {"a script refused for its rights", EACCES, true, "#!/bin/sh\n", std::strerror(EACCES),
+         std::string("The system's reason: ") + std::strerror(EACCES) + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        char text[kRefusalBytes];
+        RefusalText text;
         describeRefusal(row.reason, row.programThere, row.head, text);
-        EXPECT_EQ(std::string(text), row.expected);
+        EXPECT_EQ(std::string(text.log), row.log);
+        EXPECT_EQ(std::string(text.sentence), row.sentence);
     }
 }
 
@@ -426,11 +438,12 @@ TEST_F(StagedBundle, RefusedLaunches) {
         return "Cannot start Orvex: the system refused to run [" + gameSeen + "]: " + std::strerror(reason);
     };
     const Row rows[] = {
-        {"game missing", [&] { fs::remove(game()); },
-         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"game missing", [&] { fs::remove(game()); }, "Cannot start Orvex: [" + gameSeen + "] is missing",
+         "The game program is missing:\n" + gameSeen},
         {"game not executable",
          [&] { fs::permissions(game(), fs::perms::owner_read | fs::perms::owner_write); },
-         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+         "Cannot start Orvex: [" + gameSeen + "] is not executable",
+         "The game program is not executable:\n" + gameSeen + "\n\nThe file is there, but it is not marked"},
         {"working directory is not the base directory",
          [&] {
              fs::create_directories(elsewhere);
@@ -440,16 +453,16 @@ TEST_F(StagedBundle, RefusedLaunches) {
              resources().string() + "]",
          resources().string()},
         {"no program for this machine", [&] { writeText(game(), std::string("\x7f" "ELF\x02\x01\x01", 7) + "odd"); },
-         refused(ENOEXEC), std::strerror(ENOEXEC)},
+         refused(ENOEXEC), "It is not a program that this computer can run"},
         {"interpreter missing", [&] { writeText(game(), "#!/nonexistent/orvex-interpreter\n"); },
          "Cannot start Orvex: the system refused to run [" + gameSeen +
              "]: its interpreter [/nonexistent/orvex-interpreter] is missing",
-         "its interpreter [/nonexistent/orvex-interpreter] is missing"},
+         "It is a script whose interpreter, /nonexistent/orvex-interpreter, is missing."},
         {"a folder, which passes the execute check", [&] {
              fs::remove(game());
              fs::create_directory(game());
          },
-         refused(EACCES), std::strerror(EACCES)},
+         refused(EACCES), std::string("The system's reason: ") + std::strerror(EACCES) + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
