@@ -4,8 +4,7 @@
 // end of a child (SIGCHLD), write a byte into a pipe whose read end the
 // toolkit watches, and a slow timer follows controller hot-plug. Installed at
 // start-up, these serve every loop the toolkit runs: the window's, a menu's,
-// every message box's, on both paths. The unit also keeps the quit state and
-// the one rule for the process's exit status.
+// every message box's, on both paths. The unit also keeps the quit state.
 #pragma once
 
 #include "Pad.h"
@@ -32,9 +31,10 @@ void installEventLoop(const PadTargets& targets, const LoopTiming& timing = kWin
 void removeEventLoop();
 
 // The launcher's event filter for vrel::SDLPumpEvents: takes SDL_QUIT and
-// closes the window (inside a menu or message box, which run loops of their
-// own, it ends the process at once with the exit status); controller events
-// drive the window or the box and go on to the layer like the rest.
+// closes the window, or the message box that is open (its caller sees
+// quit_requested); inside a menu, which runs a loop of its own, it ends the
+// process at once. Controller events drive the window or the box and go on
+// to the layer like the rest.
 bool event_handler(const SDL_Event& event);
 
 // One look at SDL: its events through event_handler, then the layer's
@@ -64,9 +64,3 @@ void drainWakeUps();
 // ending, whichever pump took the request.
 bool quit_requested();
 
-// Set by each launch as it starts: true from the moment a start is refused.
-void noteLaunchRefused(bool refused);
-
-// The process's exit status whenever the launcher ends: a failure only when
-// the last launch could not start the game.
-int launcherExitStatus();

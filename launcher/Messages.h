@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class Fl_Window;
+
 enum class StartAction { Run, PrintHelp, PrintVersion };
 
 struct CommandLine {
@@ -56,6 +58,11 @@ using TextWidth = std::function<int(const std::string&)>;
 // slashes, else between two characters (never inside one). Nothing is left
 // out; the line breaks it has stay.
 std::string wrapText(const std::string& text, int most, const TextWidth& width);
+
+// `window` while it is on the screen, else null. A handle outlives its window
+// once Launch, the close box or a quit request has queued it for deletion,
+// so it is looked up among the shown windows, never dereferenced.
+Fl_Window* onScreen(const Fl_Window* window);
 
 struct ScreenRect {
     int x, y, w, h;

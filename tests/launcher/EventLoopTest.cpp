@@ -13,6 +13,7 @@
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "Startup.h"
 #include "VirtualController.h"
 
 #include <FL/Fl.H>
@@ -274,7 +275,8 @@ protected:
     }
 
     void openWindow(const LoopTiming& timing = kWindowLoopTiming) {
-        ASSERT_NE(build_ui(), nullptr);
+        choices_ = defaultChoices();
+        ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
         installEventLoop(PadTargets{myWindow, launch_button}, timing);
         finalize_ui();
         myWindow->show();
@@ -295,6 +297,7 @@ protected:
 private:
     Fl_Menu_Item savedResolution_;
     std::filesystem::path prefsFile_;
+    PlayerChoices choices_;
 };
 
 void sendToProcess(int signalNumber) {

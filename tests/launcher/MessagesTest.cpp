@@ -256,7 +256,7 @@ TEST_F(StagedBundle, EveryBoxShowsItsWholeText) {
     const std::string blocked = (scratch_.path() / "plain-file" / "prefs").string();
     writeText(scratch_.path() / "plain-file", "not a folder");
     auto seen = [&] { return (contents_ / "MacOS" / "Orvex").string(); };
-    auto launch = [&] { launch_game(choicesFromWidgets(), myWindow); };
+    auto launch = [&] { launch_game(choices_, myWindow); };
     struct Row {
         const char* name;
         std::function<void()> breakIt;
@@ -297,10 +297,7 @@ TEST_F(StagedBundle, EveryBoxShowsItsWholeText) {
                     ").\n\nAn option may not work on this machine. You can change the options and launch again.";
          }},
         {"unwritable folder", [] {},
-         [&] {
-             PrefPathOverride unwritable((blocked + "/").c_str());
-             tellSettingsNotStored();
-         },
+         [&] { tellSettingsNotStored(settingsPlaceFor((blocked + "/").c_str(), "")); },
          [&] {
              return "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
                     "Orvex starts with them now. The settings could not be written to:\n" +
