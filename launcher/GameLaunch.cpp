@@ -49,8 +49,12 @@ struct StartedWith {
     int fps = 0;  // 0: Auto
     int width = 0;
     int height = 0;
+    int display = -1;  // SDL's index; -1: none given, the game's own default
     std::string others;
 };
+
+constexpr int kMostDisplays = 1000;  // a larger index is none the launcher gives
+constexpr char kDisplayGone[] = "a display that is not connected now";
 
 // ---- The checks before the start.
 
@@ -361,6 +365,13 @@ int fpsOf(const std::string& word) {
     return sideOrRate(word.substr(start, word.size() - start - end).c_str());
 }
 
+// A display's index, 0 to kMostDisplays; -1 for any other word.
+int displayIndexOf(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int index = std::atoi(text.c_str());
+    return index <= kMostDisplays ? index : -1;
+}
+
 void addOther(StartedWith& with, const std::string& word) {
     with.others += (with.others.empty() ? "" : kBlank) + word;
 }
@@ -385,7 +396,13 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
         const std::string& word = words[i];
         const bool sizeFlag = word == kWidthFlag || word == kHeightFlag;
         const int side = sizeFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+        const int display = word == kDisplayFlag && i + 1 < words.size() ? displayIndexOf(words[i + 1]) : -1;
         if (word == kNoLauncherFlag) continue;
+        if (display >= 0) {
+            with.display = display;
+            ++i;  // its number is read
+            continue;
+        }
         if (word == kWindowedArgument) with.windowed = true;
         else if (word == kNoVSyncFlag) with.noVSync = true;
         else if (word == kNoPostFlag) with.noPost = true;
@@ -400,17 +417,23 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
 
 }  // namespace
 
-std::string describeGameOptions(const char* words) {
+std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames) {
     const StartedWith with = readGameWords(splitWords(words));
+    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
+                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process");
+    // The display as the Display choice names it, where there is one to name.
+    if (with.display >= 0 || displayNames.size() > 1) {
+        const std::size_t display = static_cast<std::size_t>(SDL_max(with.display, 0));
+        text += ", Display ";
+        text += display < displayNames.size() ? displayItemTexts(displayNames)[display] : kDisplayGone;
+    }
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
-    else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    else SDL_strlcpy(size, "Auto", sizeof size);
     char fps[kOptionWordBytes] = {};
-    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
-    else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
-    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
-                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
-                       ", " + size + ", " + fps;
+    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d", with.fps);
+    else SDL_strlcpy(fps, "Auto", sizeof fps);
+    text = text + ", Resolution " + size + ", FPS " + fps;
     if (!with.others.empty()) text += ", " + with.others;
     return text;
 }

@@ -22,10 +22,13 @@ class Fl_Window;
 std::vector<std::string> gameArguments(const PlayerChoices& choices);
 
 // The options a game was started with, in the window's words, from its
-// words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
-// "-no_launcher" is left out; words the launcher does not give follow as they
-// stand.
-std::string describeGameOptions(const char* words);
+// words after the program: "Windowed, no VSync, Post Process, Display DELL
+// U2720Q, Resolution 800x600, FPS 30", each choice's value as its list shows
+// it. The display is named as the Display choice names `displayNames` (the
+// connected displays, SDL's order), where it was given or two or more are
+// connected; one no longer connected is said to be so. "-no_launcher" is
+// left out; words the launcher does not give follow as they stand.
+std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames);
 
 // Why the game cannot be started from here; None when it can.
 enum class LaunchBlock { None, NotInBaseDirectory, GameMissing, GameNotExecutable };

@@ -209,9 +209,10 @@ LastGameStart lastGameStart(vrel::GameRecordVerdict verdict) {
     return LastGameStart::AsUsual;
 }
 
-void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
+void uncleanEndNote(const char* options, const std::vector<std::string>& displayNames,
+                    char (&note)[kLastGameNoteBytes]) {
     SDL_memset(note, 0, sizeof note);
-    SDL_snprintf(note, sizeof note, kNoteFormat, describeGameOptions(options).c_str());
+    SDL_snprintf(note, sizeof note, kNoteFormat, describeGameOptions(options, displayNames).c_str());
 }
 
 LastGame findLastGame() {
@@ -224,7 +225,7 @@ LastGame findLastGame() {
         SDL_Log(kRunningLog, last.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
-        uncleanEndNote(reading.record.options, last.note);
+        uncleanEndNote(reading.record.options, connectedDisplayNames(), last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
     case LastGameStart::AsUsual:
@@ -245,6 +246,7 @@ int runAsFirst(bool showSwitch) {
         bringGameForward(last.pid);
         return EXIT_SUCCESS;
     }
+    setMessageScale(tallDisplayScale());  // the boxes look like the window, shown or not
     // The one reading of the store and of the displays for the run.
     ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
     run().choices = read.choices;

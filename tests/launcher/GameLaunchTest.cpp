@@ -241,26 +241,40 @@ TEST(GameCommandWords, NoStoredTextReachesTheGame) {
     }
 }
 
+// The note's words: each choice as the window shows it, the display by the
+// name its Display choice gives it among those connected now.
 TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
+    const std::vector<std::string> one = {"DUMMY0"};
+    const std::vector<std::string> two = {"DUMMY0", "DUMMY1"};
+    const std::vector<std::string> twins = {"DELL U2720Q", "DELL U2720Q"};
     struct Row {
         const char* options;
+        std::vector<std::string> displays;
         const char* named;
     };
     const Row rows[] = {
-        {"-no_launcher", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
-        {"", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
-        {"-no_launcher -windowed -30fps", "Windowed, VSync, Post Process, Auto resolution, 30 FPS"},
-        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600",
-         "Windowed, no VSync, no Post Process, 800x600, 15 FPS"},
-        {"-no_launcher -width 1920 -height 1080 -display 1",
-         "Full screen, VSync, Post Process, 1920x1080, Auto FPS, -display 1"},
-        {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
-        {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
-        {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
+        {"-no_launcher", one, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto"},
+        {"", {}, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto"},
+        {"-no_launcher -windowed -30fps", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 30"},
+        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600", one,
+         "Windowed, no VSync, no Post Process, Resolution 800x600, FPS 15"},
+        {"-no_launcher -width 1920 -height 1080 -display 1", two,
+         "Full screen, VSync, Post Process, Display DUMMY1, Resolution 1920x1080, FPS Auto"},
+        {"-no_launcher -windowed", two, "Windowed, VSync, Post Process, Display DUMMY0, Resolution Auto, FPS Auto"},
+        {"-no_launcher -display 1 -60fps", twins,
+         "Full screen, VSync, Post Process, Display DELL U2720Q (2), Resolution Auto, FPS 60"},
+        {"-no_launcher -display 1", one,
+         "Full screen, VSync, Post Process, Display a display that is not connected now, Resolution Auto, FPS Auto"},
+        {"-display -1 -display x", two,
+         "Full screen, VSync, Post Process, Display DUMMY0, Resolution Auto, FPS Auto, -display -1 -display x"},
+        {"-width x -height 600 -bogus", one,
+         "Full screen, VSync, Post Process, Resolution Auto, FPS Auto, -width x -bogus"},
+        {"-fps -0fps -width", one, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto, -fps -0fps -width"},
+        {"  -windowed   -60fps ", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 60"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);
-        EXPECT_EQ(describeGameOptions(row.options), row.named);
+        EXPECT_EQ(describeGameOptions(row.options, row.displays), row.named);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -164,6 +166,15 @@ void MessageBoxWatcher::poll(void* data) {
         self->polls_ = 0;
     }
     Fl::repeat_timeout(kPollSeconds, poll, data);
+}
+
+void pressKeyIn(Fl_Window* window, unsigned long keysym) {
+    XSetInputFocus(fl_display, fl_xid(window), RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(fl_display, keysym);
+    XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+    XSync(fl_display, False);
+    for (int i = 0; i < 10; ++i) Fl::wait(0.01);  // the press and the release, and their redraws
 }
 
 }  // namespace launchertest

@@ -70,9 +70,6 @@ private:
     std::vector<Fl_Menu_Item> savedFps_;
 };
 
-// Watches for a shown window titled `title` while a modal box runs, records
-// its texts and dismisses it. A modal window of any other title is dismissed
-// after a few seconds, so a wrong box fails the test instead of hanging it.
 // A text the box showed, where and how.
 struct SeenLabel {
     std::string text;
@@ -80,6 +77,10 @@ struct SeenLabel {
     Fl_Font font;
     Fl_Fontsize size;
 };
+
+// Watches for a shown window titled `title` while a modal box runs, records
+// its texts and dismisses it. A modal window of any other title is dismissed
+// after a few seconds, so a wrong box fails the test instead of hanging it.
 
 class MessageBoxWatcher {
 public:
@@ -109,5 +110,10 @@ private:
     int boxWidth_ = 0;
     int boxHeight_ = 0;
 };
+
+// Presses and releases `keysym` on the X server's keyboard (XTest) into
+// `window`, given the server's input focus first (without a window manager
+// nothing gives it), and runs the toolkit until the press is handled.
+void pressKeyIn(Fl_Window* window, unsigned long keysym);
 
 }  // namespace launchertest
