@@ -4,6 +4,7 @@
 #include "GameRecord.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
+#include "SingleInstance.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,11 +151,13 @@ std::string interpreterOf(const std::string& head) {
     return head.substr(start, head.find_first_of(" \t\r\n", start) - start);
 }
 
+// Of a plain file only: read at every start, a pipe there must not hold it.
 std::string firstBytes(const char* path) {
     char buffer[kHeadBytes] = {};
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return {};
-    const ssize_t got = read(file, buffer, sizeof buffer);
+    struct stat info;
+    const ssize_t got = fstat(file, &info) == 0 && S_ISREG(info.st_mode) ? read(file, buffer, sizeof buffer) : -1;
     close(file);
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
@@ -270,6 +274,30 @@ private:
     int reason_;
 };
 
+// ---- A game that runs already.
+
+constexpr char kRunningAtLaunchLog[] = "Orvex is running already [%lld]: Launch starts no second game";
+constexpr char kRunningMessage[] =
+    "Orvex is running already, so no second game was started.\n\n%s\n\nIt was started with: %s (process %lld).";
+constexpr char kStillStarting[] = "It is still starting: its window has not opened yet.";
+constexpr char kStopped[] = "It is stopped (by a signal or a debugger), so its window cannot come forward.";
+constexpr char kNoWindow[] = "Its window could not be found to bring it forward.";
+
+const char* runningGameState(const vrel::GameRecord& record) {
+    if (vrel::SDLLookAtProcess(record.process.pid).stopped) return kStopped;
+    if (record.writer == vrel::GameRecordWriter::Launcher) return kStillStarting;
+    return kNoWindow;
+}
+
+// A record that names the game running now: it comes forward instead.
+bool gameRunsAlready() {
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
+    if (reading.verdict != vrel::GameRecordVerdict::Running) return false;
+    SDL_Log(kRunningAtLaunchLog, reading.record.process.pid);
+    bringRunningGameForward(reading.record);
+    return true;
+}
+
 // ---- The watch.
 
 // Where there is no wake path: how late the game's end may be seen.
@@ -280,11 +308,12 @@ constexpr char kFailedMessage[] =
     "Orvex stopped right after it started: it ended %s.\n\n"
     "An option may not work on this machine. You can change the options and launch again.";
 
-// Only the record of that very game: another's is left to the next start.
-void forgetFailedGame(pid_t game) {
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+// Only the record of that very game, which the launcher wrote or the game
+// took over: another's is left to the next start.
+void forgetEndedGame(pid_t game) {
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     if (reading.verdict == vrel::GameRecordVerdict::Gone && reading.record.process.pid == game)
-        vrel::SDLRemoveGameRecord();
+        vrel::SDLRemoveGoneGameRecord(reading.record.process);
 }
 
 void reportFailure(int waitStatus) {
@@ -417,6 +446,23 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
 
 }  // namespace
 
+vrel::GameProgram thisBundlesGame() {
+    vrel::GameProgram game = vrel::SDLGetOwnGameProgram();
+    const std::string interpreter = interpreterOf(firstBytes(kGamePath));
+    if (interpreter.empty()) return game;
+    if (char* real = realpath(interpreter.c_str(), nullptr)) {
+        game.interpreter = real;
+        std::free(real);
+    }
+    return game;
+}
+
+void bringRunningGameForward(const vrel::GameRecord& record) {
+    if (bringGameForward(record.process.pid)) return;
+    const std::string options = describeGameOptions(record.options, connectedDisplayNames());
+    showErrorBox(kRunningMessage, runningGameState(record), options.c_str(), record.process.pid);
+}
+
 std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames) {
     const StartedWith with = readGameWords(splitWords(words));
     std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
@@ -506,6 +552,8 @@ bool start_game(const PlayerChoices& choices, pid_t& game) {
         reportRefusal(place, reason);
         return false;
     }
+    // At once: a game slow to reach its own start-up counts from now.
+    vrel::SDLRecordStartedGame(game, static_cast<int>(argv.size() - 1), argv.data());
     return true;
 }
 
@@ -559,6 +607,7 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
 }
 
 LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) {
+    if (gameRunsAlready()) return LaunchOutcome::GameRunsAlready;
     pid_t game = 0;
     if (!start_game(choices, game)) return LaunchOutcome::Refused;
     if (shownWindow && shownWindow->shown()) {
@@ -566,8 +615,9 @@ LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) 
         Fl::flush();  // gone from the screen now, not at the next wait
     }
     int waitStatus = 0;
-    if (watchGame(game, &waitStatus) != WatchVerdict::GameFailed) return LaunchOutcome::Started;
-    forgetFailedGame(game);
+    const WatchVerdict verdict = watchGame(game, &waitStatus);
+    if (verdict == WatchVerdict::GameEndedWell || verdict == WatchVerdict::GameFailed) forgetEndedGame(game);
+    if (verdict != WatchVerdict::GameFailed) return LaunchOutcome::Started;
     reportFailure(waitStatus);
     return LaunchOutcome::FailedAtStart;
 }

@@ -5,6 +5,7 @@
 // value; the window it hides is handed in.
 #pragma once
 
+#include "GameRecord.h"
 #include "Settings.h"
 
 #include <SDL.h>
@@ -61,10 +62,11 @@ struct RefusalText {
 };
 void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text);
 
-// Starts the game with `choices`, without a shell, and answers true with its
-// process in `game`. When it cannot be started (see LaunchBlock), or the
-// system refuses to run the program, it logs the reason, tells the user in a
-// message box and answers false (a quit request closes the box at once).
+// Starts the game with `choices`, without a shell, records it as the running
+// game, and answers true with its process in `game`. When it cannot be
+// started (see LaunchBlock), or the system refuses to run the program, it
+// logs the reason, tells the user in a message box and answers false (a quit
+// request closes the box at once).
 bool start_game(const PlayerChoices& choices, pid_t& game);
 
 // How long the launcher follows the game before it lets go.
@@ -106,16 +108,29 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]);
 const char* signalName(int signalNumber);
 
 enum class LaunchOutcome {
-    Refused,        // not started; the refused-launch box was shown
-    Started,        // running after the watch, or ended well, or the launcher quit meanwhile
-    FailedAtStart,  // ended badly at once; the box said how, the window may come back
+    Refused,          // not started; the refused-launch box was shown
+    Started,          // running after the watch, or ended well, or the launcher quit meanwhile
+    FailedAtStart,    // ended badly at once; the box said how, the window may come back
+    GameRunsAlready,  // not started: the game that runs came forward, or a box told of it
 };
 
-// Starts the game (start_game), hides `shownWindow` when it is shown (null on
-// the direct path), follows the game for kGameWatchMs and reports a failure
-// in the error box. A record that such a game left of itself goes first: the
-// box tells of that end, so no later start tells of it again. The caller
-// makes the outcome the exit status.
+// The programs that count as this bundle's game, for its record: those in
+// the launcher's own folder, where the game lies too, and the interpreter
+// the game's program names where it is a script.
+vrel::GameProgram thisBundlesGame();
+
+// The game that the record names runs already: its window comes forward, or,
+// where none is found, a box tells the player of it (still starting, or
+// stopped, and its options); never nothing.
+void bringRunningGameForward(const vrel::GameRecord& record);
+
+// Looks at the record first: a game that runs already comes forward and no
+// second one is started. Otherwise starts the game (start_game), recording
+// it at once, hides `shownWindow` when it is shown (null on the direct
+// path), follows the game for kGameWatchMs and reports a failure in the
+// error box. The record of a game that ended meanwhile goes: the box tells of
+// that end, so no later start tells of it again. The caller makes the
+// outcome the exit status.
 LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
 
 // Whether the options window is shown (again) after `outcome`: after a game

@@ -211,7 +211,7 @@ void showChoices() {
 // label: space that is free at every scale. Its longest text takes two lines.
 constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
-constexpr Fl_Fontsize kNoteSize = 12;
+constexpr Fl_Fontsize kNoteSize = 11;  // three lines fit above the options
 constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
 
 // Its text's size follows its own width, so the tall-display scaling, which

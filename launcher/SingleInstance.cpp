@@ -424,18 +424,20 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
     return InstanceRole::Unanswered;
 }
 
-void bringGameForward(long long pid) {
+bool bringGameForward(long long pid) {
 #if defined(__APPLE__)
     (void)pid;  // the toolkit's macOS backend offers no way to another program's window
     SDL_Log(kNoGameWindowNotice);
+    return false;
 #else
     const Window window = fl_display ? windowOfProcess(pid) : None;
     if (window == None) {
         SDL_Log(kNoGameWindowNotice);
-        return;
+        return false;
     }
     XRaiseWindow(fl_display, window);
     askDesktopToActivate(window);
     SDL_Log(kGameForwardNotice);
+    return true;
 #endif
 }

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "DisplayChoice.h"
+#include "DisplayRestore.h"
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
@@ -31,7 +33,6 @@ constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
-constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
 constexpr char kNoteFormat[] =
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
 
@@ -43,11 +44,10 @@ std::string recordPath() {
     return vrel::GameRecordPath(vrel::SDLGetPrefPath());
 }
 
-// Once the note is on the screen: the next start is a usual one.
-void forgetUncleanEnd() {
-    errno = 0;
-    if (vrel::SDLRemoveGameRecord() || errno == ENOENT) return;
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRemoveFailedLog, recordPath().c_str(), std::strerror(errno));
+// Once the note is on the screen: the next start is a usual one. The layer
+// logs a removal that fails.
+void forgetUncleanEnd(const vrel::ProcessIdentity& gone) {
+    vrel::SDLRemoveGoneGameRecord(gone);
 }
 
 // The start-up flow's state for the whole run.
@@ -148,7 +148,7 @@ int runWindow(const LastGame& last) {
     if (!window) return run().exitStatus;
     if (quit_requested()) return run().exitStatus;  // taken while the window was being built
     window->show();
-    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd();
+    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd(last.record.process);
     runWindowLoop();
     return run().exitStatus;
 }
@@ -216,15 +216,16 @@ void uncleanEndNote(const char* options, const std::vector<std::string>& display
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}};
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+    LastGame last{LastGameStart::AsUsual, {}, {}};
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
     case LastGameStart::GameRunsAlready:
-        last.pid = reading.record.process.pid;
-        SDL_Log(kRunningLog, last.pid);
+        last.record = reading.record;
+        SDL_Log(kRunningLog, reading.record.process.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
+        last.record = reading.record;
         uncleanEndNote(reading.record.options, connectedDisplayNames(), last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
@@ -236,16 +237,27 @@ LastGame findLastGame() {
     return last;
 }
 
+void putBackWhatTheGameLeft(LastGame& last) {
+    if (last.start != LastGameStart::AfterUncleanEnd) return;
+    const std::string sentence = displaysPutBackSentence(last.record, putDisplaysBack(last.record));
+    if (sentence.empty()) return;
+    // SDL keeps the modes it found at its start: the window's scale and place follow the desktop's.
+    restartSdlVideo();
+    SDL_strlcat(last.note, " ", sizeof last.note);
+    SDL_strlcat(last.note, sentence.c_str(), sizeof last.note);
+}
+
 // The one launcher of this user: the running game comes forward, or the
 // window or the direct launch runs. After an unclean end the window is shown
 // with the setting left as it is, so Launch keeps it switched off for the
 // next start.
 int runAsFirst(bool showSwitch) {
-    const LastGame last = findLastGame();
+    LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
-        bringGameForward(last.pid);
+        bringRunningGameForward(last.record);
         return EXIT_SUCCESS;
     }
+    putBackWhatTheGameLeft(last);  // before the displays are read
     setMessageScale(tallDisplayScale());  // the boxes look like the window, shown or not
     // The one reading of the store and of the displays for the run.
     ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());

@@ -83,11 +83,16 @@ void uncleanEndNote(const char* options, const std::vector<std::string>& display
 
 struct LastGame {
     LastGameStart start;
-    long long pid;                  // the game that runs already
+    vrel::GameRecord record;        // the game that runs already, or that ended so
     char note[kLastGameNoteBytes];  // after an unclean end; empty otherwise
 };
 
 // Reads and judges the record and logs what this start makes of it; a
-// damaged, empty, foreign or unreadable one is taken as none. Removes
-// nothing: a stale record goes once its note is on the screen.
+// damaged, empty, foreign, another user's or unreadable one, or one naming
+// another program, is taken as none. Changes nothing: a stale record goes
+// once its note is on the screen.
 LastGame findLastGame();
+
+// After an unclean end: the displays the game left in another mode are put
+// back, before anything of the launcher's shows, and the note says so.
+void putBackWhatTheGameLeft(LastGame& last);

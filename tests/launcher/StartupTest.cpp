@@ -318,7 +318,7 @@ TEST_F(LastGameRecord, FindsWhatTheRecordSaysAndLogsIt) {
         EXPECT_STREQ(startName(last.start), startName(row.start));
         EXPECT_EQ(last.note, row.note);
         if (row.running) {
-            EXPECT_EQ(last.pid, getpid());
+            EXPECT_EQ(last.record.process.pid, getpid());
         }
         const std::vector<orvextest::LogLine> lines =
             row.line.empty() ? std::vector<orvextest::LogLine>{} : std::vector{orvextest::info(row.line)};

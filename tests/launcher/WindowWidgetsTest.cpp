@@ -344,10 +344,11 @@ Box labelBoxOf(const Fl_Widget* choice) {
 }
 
 // The longest note a start gives: every option away from its default, a
-// full size and a word the launcher does not give.
+// display with a long name, a full size, and the display put back.
 constexpr char kLongestNote[] =
     "Orvex did not close normally last time. It was started with: Windowed, no VSync, no Post Process, "
-    "1920x1080, 15 FPS, -display 1. You can change the options and launch again.";
+    "Display DELL U2720Q (2), Resolution 1920x1080, FPS 15. You can change the options and launch again. "
+    "The display DELL U2720Q was put back to 2560x1440.";
 
 TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
     const float heights[] = {1080.0f, 1440.0f, 2160.0f};
@@ -383,9 +384,9 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         EXPECT_FALSE(place.meets(labelBoxOf(resolution))) << "covers the Resolution label";
         EXPECT_FALSE(place.meets(labelBoxOf(fps)));
 
-        // As the note draws it: Helvetica at 12 for the unscaled width.
+        // As the note draws it: Helvetica at 11 for the unscaled width.
         int w = note->w(), h = 0;
-        fl_font(FL_HELVETICA, 12 * note->w() / 578);
+        fl_font(FL_HELVETICA, 11 * note->w() / 578);
         fl_measure(kLongestNote, w, h);
         EXPECT_LE(h, note->h()) << "the text fits its place: " << w << "x" << h;
         EXPECT_LE(w, note->w());
