@@ -36,8 +36,11 @@ constexpr char kFpsFlagStart[] = "-";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
+constexpr char kRefreshFlag[] = "-refresh";
 constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
+constexpr char kQuote = '"';      // a word of the running game's record with a blank in it
+constexpr char kEscape = '\\';   // inside such a word: the next character as it stands
 constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
 constexpr std::size_t kOptionWordBytes = 32;
 
@@ -52,6 +55,7 @@ struct StartedWith {
     int width = 0;
     int height = 0;
     int display = -1;  // SDL's index; -1: none given, the game's own default
+    int refresh = 0;   // Hz; 0: Auto
     std::string others;
 };
 
@@ -405,11 +409,21 @@ void addOther(StartedWith& with, const std::string& word) {
     with.others += (with.others.empty() ? "" : kBlank) + word;
 }
 
+// Blank-separated words, as they stand; a word that starts with a double
+// quote runs to its closing one, blanks and escaped quotes inside included.
 std::vector<std::string> splitWords(const char* text) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false;
     for (const char* at = text ? text : "";; ++at) {
+        if (*at && quoted) {
+            word += *at;
+            if (*at == kEscape && at[1]) word += *++at;
+            else if (*at == kQuote) quoted = false;
+            continue;
+        }
         if (*at && *at != kBlank[0]) {
+            quoted = word.empty() && *at == kQuote;
             word += *at;
             continue;
         }
@@ -419,12 +433,18 @@ std::vector<std::string> splitWords(const char* text) {
     }
 }
 
+// The number a flag of a size or a rate takes, 0 for another word.
+int numberAfter(const std::vector<std::string>& words, std::size_t i) {
+    const std::string& word = words[i];
+    const bool numberFlag = word == kWidthFlag || word == kHeightFlag || word == kRefreshFlag;
+    return numberFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+}
+
 StartedWith readGameWords(const std::vector<std::string>& words) {
     StartedWith with;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool sizeFlag = word == kWidthFlag || word == kHeightFlag;
-        const int side = sizeFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+        const int number = numberAfter(words, i);
         const int display = word == kDisplayFlag && i + 1 < words.size() ? displayIndexOf(words[i + 1]) : -1;
         if (word == kNoLauncherFlag) continue;
         if (display >= 0) {
@@ -436,8 +456,8 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
         else if (word == kNoVSyncFlag) with.noVSync = true;
         else if (word == kNoPostFlag) with.noPost = true;
         else if (const int fps = fpsOf(word)) with.fps = fps;
-        else if (side) {
-            (word == kWidthFlag ? with.width : with.height) = side;
+        else if (number) {
+            (word == kWidthFlag ? with.width : word == kHeightFlag ? with.height : with.refresh) = number;
             ++i;  // its number is read
         } else addOther(with, word);
     }
@@ -476,15 +496,20 @@ std::string describeGameOptions(const char* words, const std::vector<std::string
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
     else SDL_strlcpy(size, "Auto", sizeof size);
+    char refresh[kOptionWordBytes] = {};
+    if (with.refresh) SDL_snprintf(refresh, sizeof refresh, "%d Hz", with.refresh);
+    else SDL_strlcpy(refresh, "Auto", sizeof refresh);
     char fps[kOptionWordBytes] = {};
     if (with.fps) SDL_snprintf(fps, sizeof fps, "%d", with.fps);
     else SDL_strlcpy(fps, "Auto", sizeof fps);
-    text = text + ", Resolution " + size + ", FPS " + fps;
+    text = text + ", Resolution " + size;
+    if (!with.windowed) text = text + ", Refresh " + refresh;  // the window's choice is off while Windowed
+    text = text + ", FPS " + fps;
     if (!with.others.empty()) text += ", " + with.others;
     return text;
 }
 
-std::vector<std::string> gameArguments(const PlayerChoices& choices) {
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<std::string>& launchOptions) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
     if (choices.windowed) arguments.emplace_back(kWindowedArgument);
     if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
@@ -495,9 +520,13 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices) {
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(choices.resolutionWidth), kHeightFlag,
                                            std::to_string(choices.resolutionHeight)});
     }
+    // A window has no mode of its own to run at a rate.
+    if (choices.refreshRate > 0 && !choices.windowed)
+        arguments.insert(arguments.end(), {kRefreshFlag, std::to_string(choices.refreshRate)});
     // Display 0 is the game's own default, so a one-display machine's command is as before.
     if (choices.displayIndex > 0)
         arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.displayIndex)});
+    arguments.insert(arguments.end(), launchOptions.begin(), launchOptions.end());
     return arguments;
 }
 
@@ -536,7 +565,7 @@ int spawnDetached(char* const argv[], pid_t& started) {
     return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, environ);
 }
 
-bool start_game(const PlayerChoices& choices, pid_t& game) {
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions) {
     const LaunchPlace place;
     const LaunchBlock block =
         launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameThere, place.gameExecutable);
@@ -544,7 +573,7 @@ bool start_game(const PlayerChoices& choices, pid_t& game) {
         reportBlock(block, place);
         return false;
     }
-    std::vector<std::string> arguments = gameArguments(choices);
+    std::vector<std::string> arguments = gameArguments(choices, launchOptions);
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -606,10 +635,11 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
     }
 }
 
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) {
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions) {
     if (gameRunsAlready()) return LaunchOutcome::GameRunsAlready;
     pid_t game = 0;
-    if (!start_game(choices, game)) return LaunchOutcome::Refused;
+    if (!start_game(choices, game, launchOptions)) return LaunchOutcome::Refused;
     if (shownWindow && shownWindow->shown()) {
         shownWindow->hide();
         Fl::flush();  // gone from the screen now, not at the next wait

@@ -19,16 +19,22 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default, "-display N" (SDL's index) last.
-std::vector<std::string> gameArguments(const PlayerChoices& choices);
+// from the game's default ("-refresh N" after the size, in full screen only),
+// "-display N" (SDL's index), and last the launch options of this run (see
+// parseCommandLine), each as it stands.
+std::vector<std::string> gameArguments(const PlayerChoices& choices,
+                                       const std::vector<std::string>& launchOptions = {});
 
 // The options a game was started with, in the window's words, from its
 // words after the program: "Windowed, no VSync, Post Process, Display DELL
 // U2720Q, Resolution 800x600, FPS 30", each choice's value as its list shows
-// it. The display is named as the Display choice names `displayNames` (the
-// connected displays, SDL's order), where it was given or two or more are
-// connected; one no longer connected is said to be so. "-no_launcher" is
-// left out; words the launcher does not give follow as they stand.
+// it, in the window's order ("Refresh 144 Hz" after the size where it is not
+// Windowed). The display is named as the Display choice names `displayNames`
+// (the connected displays, SDL's order), where it was given or two or more
+// are connected; one no longer connected is said to be so. "-no_launcher" is
+// left out; words the launcher does not give follow as they stand. A word in
+// double quotes (as the running game's record keeps one with a blank in it)
+// is one word.
 std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames);
 
 // Why the game cannot be started from here; None when it can.
@@ -62,12 +68,12 @@ struct RefusalText {
 };
 void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text);
 
-// Starts the game with `choices`, without a shell, records it as the running
-// game, and answers true with its process in `game`. When it cannot be
-// started (see LaunchBlock), or the system refuses to run the program, it
-// logs the reason, tells the user in a message box and answers false (a quit
-// request closes the box at once).
-bool start_game(const PlayerChoices& choices, pid_t& game);
+// Starts the game with `choices` and the launch options, without a shell,
+// records it as the running game, and answers true with its process in
+// `game`. When it cannot be started (see LaunchBlock), or the system refuses
+// to run the program, it logs the reason, tells the user in a message box and
+// answers false (a quit request closes the box at once).
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions = {});
 
 // How long the launcher follows the game before it lets go.
 constexpr Uint64 kGameWatchMs = 2000;
@@ -130,8 +136,9 @@ void bringRunningGameForward(const vrel::GameRecord& record);
 // path), follows the game for kGameWatchMs and reports a failure in the
 // error box. The record of a game that ended meanwhile goes: the box tells of
 // that end, so no later start tells of it again. The caller makes the
-// outcome the exit status.
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
+// outcome the exit status. `launchOptions` follow the choices' flags.
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions = {});
 
 // Whether the options window is shown (again) after `outcome`: after a game
 // that failed at once, unless the launcher was asked to quit.

@@ -54,6 +54,7 @@ void forgetUncleanEnd(const vrel::ProcessIdentity& gone) {
 struct Run {
     PlayerChoices choices;  // the one copy; the window shows it and writes into it
     std::vector<SDL_DisplayMode> modes;  // the chosen display's, as the Resolution items
+    std::vector<std::string> launchOptions;  // for every start of the game in this run; never stored
     int exitStatus = EXIT_SUCCESS;
 };
 
@@ -71,6 +72,7 @@ Fl_Double_Window* buildWindow(const LastGame& last) {
     fitLabels(window);
     finalize_ui();
     if (last.start == LastGameStart::AfterUncleanEnd) showLastGameNote(last.note);
+    showLaunchOptions(run().launchOptions);
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
     return window;
@@ -187,7 +189,7 @@ bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window) {
     // screen game would hide it.
     if (!writePrefs(place, choices)) tellSettingsNotStored(place);
     if (quit_requested()) return false;  // the box was closed by it: no game
-    const LaunchOutcome outcome = launch_game(choices, window);
+    const LaunchOutcome outcome = launch_game(choices, window, run().launchOptions);
     run().exitStatus = exitStatusAfter(outcome);
     return windowComesBack(outcome);
 }
@@ -265,14 +267,15 @@ int runAsFirst(bool showSwitch) {
     run().modes = std::move(read.modes);
     if (showOverride(showSwitch)) run().choices.showLauncher = true;  // Launch stores it
     if (!run().choices.showLauncher && last.start != LastGameStart::AfterUncleanEnd) {
-        const LaunchOutcome outcome = launch_game(run().choices, nullptr);
+        const LaunchOutcome outcome = launch_game(run().choices, nullptr, run().launchOptions);
         run().exitStatus = exitStatusAfter(outcome);
         if (!windowComesBack(outcome)) return run().exitStatus;
     }
     return runWindow(last);
 }
 
-int runLauncher(bool showSwitch) {
+int runLauncher(bool showSwitch, std::vector<std::string> launchOptions) {
+    run().launchOptions = std::move(launchOptions);
     readToolkitOptions();  // before any widget asks the toolkit for one
     useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher

@@ -22,8 +22,9 @@ bool openDisplay();
 // process's exit status. The store and the displays are read once; the
 // window is built only when it is shown: switched on, brought back by
 // `showSwitch` (-show_launcher) or a held Shift key, after an unclean end of
-// the game, or after a game that failed at once.
-int runLauncher(bool showSwitch);
+// the game, or after a game that failed at once. `launchOptions` go to every
+// start of the game in this run, after its flags.
+int runLauncher(bool showSwitch, std::vector<std::string> launchOptions);
 
 // Either Shift key held right now, or the -show_launcher switch: the window
 // shows for this run, as if switched on.

@@ -123,6 +123,23 @@ bool copyChecked(const char* text, size_t length, char* out, size_t size, bool (
     return true;
 }
 
+// What blank-separated text gives back as this one word.
+bool readsAsOneWord(const char* word) {
+    return *word && !std::strpbrk(word, " \t\"\\");
+}
+
+// The word as it stands, or in double quotes with a backslash before each
+// quote and backslash in it.
+std::string asOneWord(const char* word) {
+    if (readsAsOneWord(word)) return word;
+    std::string quoted(1, '"');
+    for (const char* at = word; *at; ++at) {
+        if (*at == '"' || *at == '\\') quoted += '\\';
+        quoted += *at;
+    }
+    return quoted + '"';
+}
+
 // `text` fitted into `out` between characters, with '?' for a byte that
 // would break the lines.
 void copyForLine(const char* text, char* out, size_t size) {
@@ -294,7 +311,7 @@ void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size)
     std::string joined;
     for (int i = 1; argv && i < argc && argv[i]; ++i) {
         if (i > 1) joined += ' ';
-        joined += argv[i];
+        joined += asOneWord(argv[i]);
     }
     std::memcpy(text, joined.data(), FitBetweenCharacters(joined.data(), joined.size(), size - 1));
 }

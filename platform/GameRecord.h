@@ -128,7 +128,9 @@ bool IsGameProgram(const char* program, const GameProgram& game);
 std::string GameRecordPath(const char* prefPath);
 
 // The arguments argv[1..argc-1], blank-separated, cut between characters to
-// fit (the text is taken as UTF-8).
+// fit (the text is taken as UTF-8). A word that is empty or holds a blank, a
+// tab, a double quote or a backslash is written in double quotes, with a
+// backslash before each quote and backslash in it: -mod "My Mod" "say \"hi\"".
 void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size);
 
 // How many of `length` bytes of UTF-8 text fit in `limit` bytes without

@@ -409,7 +409,7 @@ e2e_expect_clean_game_environment() {  # WHAT
 declare -A E2E_SPOT=(
     [windowed]="103 83" [vsync]="86 121" [post]="111 159" [show]="171 291"
     [resolution]="312 84" [fps]="312 161" [launch]="312 234" [reset]="74 226"
-    [display]="498 84"
+    [display]="498 84" [refresh]="498 161"
 )
 
 # Clicks a widget by name, scaling its centre by the window's width / 602.

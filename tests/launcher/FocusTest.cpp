@@ -24,9 +24,9 @@ struct Named {
 };
 
 std::vector<Named> widgets() {
-    return {{"Windowed", windowed},     {"VSync", vsync}, {"Post Process", post_process},
-            {"Resolution", resolution}, {"FPS", fps},     {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},  {"Reset", reset_button}};
+    return {{"Windowed", windowed},       {"VSync", vsync},     {"Post Process", post_process},
+            {"Resolution", resolution},   {"Refresh", refresh_choice}, {"FPS", fps},
+            {"Show Launcher on Startup", launcher_enabled}, {"Launch", launch_button}, {"Reset", reset_button}};
 }
 
 Fl_Widget* named(const std::string& name) {
@@ -92,14 +92,18 @@ TEST_F(KeyboardFocus, ArrowsMoveToTheNearestWidgetThatWay) {
         {"Show Launcher on Startup", XK_Down, "Show Launcher on Startup"},
         {"Show Launcher on Startup", XK_Right, "Show Launcher on Startup"},
         {"Show Launcher on Startup", XK_Left, "Show Launcher on Startup"},
-        {"Resolution", XK_Right, "Resolution"},
+        {"Resolution", XK_Right, "Resolution"},  // Refresh lies below the 45 degrees
         {"Resolution", XK_Left, "Windowed"},
         {"Resolution", XK_Down, "FPS"},
         {"Resolution", XK_Up, "Resolution"},
         {"FPS", XK_Left, "Post Process"},
-        {"FPS", XK_Right, "FPS"},
+        {"FPS", XK_Right, "Refresh"},
         {"FPS", XK_Down, "Launch"},
         {"FPS", XK_Up, "Resolution"},
+        {"Refresh", XK_Left, "FPS"},
+        {"Refresh", XK_Right, "Refresh"},
+        {"Refresh", XK_Up, "Resolution"},
+        {"Refresh", XK_Down, "Launch"},
         {"Launch", XK_Left, "Reset"},
         {"Launch", XK_Right, "Launch"},
         {"Launch", XK_Up, "FPS"},
@@ -121,8 +125,19 @@ TEST_F(KeyboardFocus, TabKeepsItsOrder) {
         pressKeyIn(myWindow, XK_Tab);
         seen.push_back(nameOf(Fl::focus()));
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"VSync", "Post Process", "Resolution", "FPS",
+    EXPECT_EQ(seen, (std::vector<std::string>{"VSync", "Post Process", "Resolution", "Refresh", "FPS",
                                               "Show Launcher on Startup", "Launch", "Reset", "Windowed"}));
+}
+
+// Refresh is off while Windowed is ticked: the arrows pass it by as Tab does.
+TEST_F(KeyboardFocus, AnInactiveWidgetIsPassedBy) {
+    windowed->take_focus();
+    pressKeyIn(myWindow, XK_space);
+    ASSERT_EQ(windowed->value(), 1);
+    ASSERT_FALSE(refresh_choice->active());
+    fps->take_focus();
+    pressKeyIn(myWindow, XK_Right);
+    EXPECT_EQ(nameOf(Fl::focus()), "FPS") << "nothing else lies right of FPS";
 }
 
 // What the widget shows inside the ring's three pixels, as RGB rows.

@@ -145,6 +145,63 @@ TEST(GameCommandWords, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
     }
 }
 
+// The refresh rate follows the size, in full screen only; Auto adds nothing.
+TEST(GameCommandWords, TheRefreshRateAfterTheSizeInFullScreenOnly) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720)};
+    struct Row {
+        const char* name;
+        bool windowed;
+        int item;
+        int rate;
+        int display;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"a rate at a size", false, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080|-refresh|144"},
+        {"a rate with Auto resolution", false, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-refresh|144"},
+        {"before the display", false, 2, 75, 1,
+         "../MacOS/Orvex|-no_launcher|-width|1280|-height|720|-refresh|75|-display|1"},
+        {"Auto adds nothing", false, 1, 0, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
+        {"windowed: no rate", true, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed|-width|1920|-height|1080"},
+        {"windowed, Auto resolution: no rate", true, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"a rate below zero is none", false, 0, -1, 0, "../MacOS/Orvex|-no_launcher"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices choices = choicesWith(row.item, modes);
+        choices.windowed = row.windowed;
+        choices.refreshRate = row.rate;
+        choices.displayIndex = row.display;
+        EXPECT_EQ(wordsFor(choices), row.words);
+    }
+}
+
+// The launch options come last, each one word as it stands, whatever it holds.
+TEST(GameCommandWords, LaunchOptionsFollowTheFlagsAsTheyStand) {
+    PlayerChoices choices = choicesWith(1, {mode(1920, 1080)});
+    choices.windowed = true;
+    choices.vsync = false;
+    choices.fpsItem = 2;
+    choices.displayIndex = 1;
+    const char* const flags = "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-30fps|-width|1920|-height|1080|-display|1";
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        std::string words;
+    };
+    const Row rows[] = {
+        {"none", {}, flags},
+        {"plain words", {"-novideo", "+map", "e1m1"}, std::string(flags) + "|-novideo|+map|e1m1"},
+        {"blanks, quotes and the shell's own characters, and a flag of the game's",
+         {"My Mod", "say \"hi\"", "it's", "", "$(id);`id`&|>x", "-windowed"},
+         std::string(flags) + "|My Mod|say \"hi\"|it's||$(id);`id`&|>x|-windowed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(join(gameArguments(choices, row.options)), row.words);
+    }
+}
+
 // Everything the game may be handed: the fixed program and flags in their
 // order, the fps rates, and integers, each a word of its own.
 bool takeWord(std::vector<std::string>::const_iterator& at, std::vector<std::string>::const_iterator end,
@@ -175,6 +232,7 @@ bool isSafeWords(const std::vector<std::string>& words) {
     if (takeWord(at, end, "-width") &&
         !(takeInteger(at, end) && takeWord(at, end, "-height") && takeInteger(at, end)))
         return false;
+    if (takeWord(at, end, "-refresh") && !takeInteger(at, end)) return false;
     if (takeWord(at, end, "-display") && !takeInteger(at, end)) return false;
     return at == end;
 }
@@ -253,24 +311,39 @@ TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
         const char* named;
     };
     const Row rows[] = {
-        {"-no_launcher", one, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto"},
-        {"", {}, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto"},
+        {"-no_launcher", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto"},
+        {"", {}, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto"},
         {"-no_launcher -windowed -30fps", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 30"},
         {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600", one,
          "Windowed, no VSync, no Post Process, Resolution 800x600, FPS 15"},
         {"-no_launcher -width 1920 -height 1080 -display 1", two,
-         "Full screen, VSync, Post Process, Display DUMMY1, Resolution 1920x1080, FPS Auto"},
+         "Full screen, VSync, Post Process, Display DUMMY1, Resolution 1920x1080, Refresh Auto, FPS Auto"},
         {"-no_launcher -windowed", two, "Windowed, VSync, Post Process, Display DUMMY0, Resolution Auto, FPS Auto"},
         {"-no_launcher -display 1 -60fps", twins,
-         "Full screen, VSync, Post Process, Display DELL U2720Q (2), Resolution Auto, FPS 60"},
+         "Full screen, VSync, Post Process, Display DELL U2720Q (2), Resolution Auto, Refresh Auto, FPS 60"},
         {"-no_launcher -display 1", one,
-         "Full screen, VSync, Post Process, Display a display that is not connected now, Resolution Auto, FPS Auto"},
+         "Full screen, VSync, Post Process, Display a display that is not connected now, Resolution Auto, Refresh "
+         "Auto, FPS Auto"},
         {"-display -1 -display x", two,
-         "Full screen, VSync, Post Process, Display DUMMY0, Resolution Auto, FPS Auto, -display -1 -display x"},
+         "Full screen, VSync, Post Process, Display DUMMY0, Resolution Auto, Refresh Auto, FPS Auto, -display -1 "
+         "-display x"},
         {"-width x -height 600 -bogus", one,
-         "Full screen, VSync, Post Process, Resolution Auto, FPS Auto, -width x -bogus"},
-        {"-fps -0fps -width", one, "Full screen, VSync, Post Process, Resolution Auto, FPS Auto, -fps -0fps -width"},
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -width x -bogus"},
+        {"-fps -0fps -width", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -fps -0fps -width"},
         {"  -windowed   -60fps ", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 60"},
+        {"-no_launcher -width 1920 -height 1080 -refresh 144 -30fps", one,
+         "Full screen, VSync, Post Process, Resolution 1920x1080, Refresh 144 Hz, FPS 30"},
+        {"-no_launcher -refresh 75", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh 75 Hz, FPS Auto"},
+        {"-refresh x", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -refresh x"},
+        {"-no_launcher -novideo -debug", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -novideo -debug"},
+        // As the running game's record keeps a word with a blank: quoted, escapes and all.
+        {"-no_launcher -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" \"\"", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -mod \"My Mod -windowed\" \"say "
+         "\\\"hi\\\"\" \"\""},
+        {"\"unclosed -windowed", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, \"unclosed -windowed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);

@@ -227,6 +227,21 @@ TEST(LastGameRules, TheNoteNamesTheOptionsOfThatGame) {
                  "DUMMY1, Resolution Auto, FPS 30. You can change the options and launch again.");
 }
 
+// As the game's record keeps them: the rate, and launch options as the game
+// got them, a word with a blank in quotes.
+TEST(LastGameRules, TheNoteNamesTheRateAndTheLaunchOptions) {
+    const char* argv[] = {"Orvex", "-no_launcher", "-width", "1920", "-height", "1080", "-refresh", "144",
+                          "-debug", "My Mod"};
+    char options[vrel::kGameRecordOptionsBytes];
+    vrel::JoinGameOptions(10, argv, options, sizeof options);
+    char note[kLastGameNoteBytes];
+    uncleanEndNote(options, {"DUMMY0"}, note);
+    EXPECT_STREQ(note,
+                 "Orvex did not close normally last time. It was started with: Full screen, VSync, Post Process, "
+                 "Resolution 1920x1080, Refresh 144 Hz, FPS Auto, -debug \"My Mod\". You can change the options and "
+                 "launch again.");
+}
+
 TEST(LastGameRules, ALongOptionLineIsCutToTheNote) {
     const std::string options(vrel::kGameRecordOptionsBytes - 1, 'x');
     char note[kLastGameNoteBytes];

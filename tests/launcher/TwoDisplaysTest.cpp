@@ -62,9 +62,9 @@ struct Named {
 // Every other widget of the window, with what it covers: its box and, for
 // the choices, the label above it.
 std::vector<Named> otherWidgets() {
-    return {{"Windowed", windowed}, {"VSync", vsync},   {"Post Process", post_process},
-            {"Resolution", resolution}, {"FPS", fps}, {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},  {"Reset", reset_button}};
+    return {{"Windowed", windowed},     {"VSync", vsync},         {"Post Process", post_process},
+            {"Resolution", resolution}, {"Refresh", refresh_choice}, {"FPS", fps},
+            {"Show Launcher on Startup", launcher_enabled}, {"Launch", launch_button}, {"Reset", reset_button}};
 }
 
 std::vector<Box> covered(Fl_Widget* widget) {
@@ -170,8 +170,8 @@ TEST_F(TwoDisplays, TheChoiceStandsInFreeSpaceAfterPostProcess) {
     EXPECT_EQ(display_choice->value(), 0);
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Display",
-                                                          "Resolution", "FPS", "Show Launcher on Startup",
-                                                          "Launch", "Reset"}));
+                                                          "Resolution", "Refresh", "FPS",
+                                                          "Show Launcher on Startup", "Launch", "Reset"}));
     // Looks like Resolution, its items too.
     EXPECT_EQ(display_choice->labelfont(), resolution->labelfont());
     EXPECT_EQ(display_choice->labelcolor(), resolution->labelcolor());
@@ -203,8 +203,9 @@ TEST_F(TwoDisplays, OnATallDisplayTheChoiceIsScaledLikeTheRest) {
     ASSERT_NE(display_choice, nullptr);
     EXPECT_EQ(display_choice->labelsize(), 27);
     EXPECT_EQ(display_choice->menu()->labelsize(), 27);
-    // 412, 69, 148 x 30 at 803 / 602 and 441 / 331.
-    EXPECT_EQ(boxOf(*display_choice), (Box{550, 92, 197, 40}));
+    // 69 and 30 high at 441 / 331; across, the Refresh choice's column as the scaling left it.
+    EXPECT_EQ(boxOf(*display_choice), (Box{refresh_choice->x(), 92, refresh_choice->w(), 40}));
+    EXPECT_EQ(boxOf(*display_choice), (Box{550, 92, 197, 40})) << "412, 148 wide, at 803 / 602";
     for (const Named& named : otherWidgets())
         for (const Box& theirs : covered(named.widget))
             for (const Box& box : covered(display_choice))
@@ -260,8 +261,9 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     EXPECT_EQ(errorHandler(), errors);
     EXPECT_EQ(ioErrorHandler(), ioErrors);
     EXPECT_EQ(Fl::focus(), resolution) << "the focus went with the choice";
-    EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution", "FPS",
-                                                          "Show Launcher on Startup", "Launch", "Reset"}));
+    EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution",
+                                                          "Refresh", "FPS", "Show Launcher on Startup", "Launch",
+                                                          "Reset"}));
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] was unplugged; display 0 is shown"), 1);
     EXPECT_EQ(choices_.displayIndex, 0);
@@ -329,8 +331,8 @@ TEST_F(TwoDisplays, TheChosenDisplayComesBackUnlessThePlayerChoseAnew) {
 
 // The columns on two displays, at 1x and on a tall display: Resolution, FPS
 // and Launch share their edges, Reset and the check buttons start at the
-// left margin, and Display ends as far from the right edge as that margin
-// is from the left one.
+// left margin, and Display and Refresh share theirs, ending as far from the
+// right edge as that margin is from the left one.
 TEST_F(TwoDisplays, TheColumnsLineUpAndTheMarginsMatch) {
     for (const char* how : {"plain", "tall"}) {
         SCOPED_TRACE(how);
@@ -349,9 +351,11 @@ TEST_F(TwoDisplays, TheColumnsLineUpAndTheMarginsMatch) {
             EXPECT_EQ(widget->x() + widget->w(), resolution->x() + resolution->w()) << widget->label();
         }
         EXPECT_EQ(myWindow->w() - (display_choice->x() + display_choice->w()), margin) << "the right margin";
+        EXPECT_EQ(refresh_choice->x(), display_choice->x()) << "Refresh in Display's column";
+        EXPECT_EQ(refresh_choice->w(), display_choice->w());
         EXPECT_EQ(display_choice->y(), resolution->y());
         EXPECT_EQ(display_choice->h(), resolution->h());
-        std::printf("%s, %dx%d: left margin %d; Resolution, FPS, Launch %d-%d; Display %d-%d, right margin %d\n", how,
+        std::printf("%s, %dx%d: left margin %d; Resolution, FPS, Launch %d-%d; Display, Refresh %d-%d, right margin %d\n", how,
                     myWindow->w(), myWindow->h(), margin, resolution->x(), resolution->x() + resolution->w(),
                     display_choice->x(), display_choice->x() + display_choice->w(),
                     myWindow->w() - display_choice->x() - display_choice->w());
@@ -371,9 +375,10 @@ TEST_F(TwoDisplays, ArrowsMoveToTheNearestWidgetThatWay) {
     };
     const Row rows[] = {
         {resolution, XK_Right, display_choice},  {display_choice, XK_Left, resolution},
-        {display_choice, XK_Down, fps},          {display_choice, XK_Right, display_choice},
+        {display_choice, XK_Down, refresh_choice}, {display_choice, XK_Right, display_choice},
+        {refresh_choice, XK_Up, display_choice},   {fps, XK_Right, refresh_choice},
         {display_choice, XK_Up, display_choice}, {windowed, XK_Right, resolution},
-        {post_process, XK_Right, fps},           {fps, XK_Right, fps},
+        {post_process, XK_Right, fps},
         {fps, XK_Up, resolution},                {launch_button, XK_Right, launch_button},
         {launcher_enabled, XK_Right, launcher_enabled},
     };

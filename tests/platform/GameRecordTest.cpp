@@ -361,6 +361,33 @@ TEST(GameRecordRules, JoinGameOptionsCutsBetweenCharactersToFit) {
     EXPECT_STREQ(text, "") << "no argument vector: no options";
 }
 
+// A word that blanks would split, or that is empty, reads back as one.
+TEST(GameRecordRules, JoinGameOptionsQuotesWhatWouldNotReadAsOneWord) {
+    struct Row {
+        std::vector<const char*> words;
+        const char* joined;
+    };
+    const Row rows[] = {
+        {{"-mod", "My Mod"}, "-mod \"My Mod\""},
+        {{"say \"hi\""}, "\"say \\\"hi\\\"\""},
+        {{"a\\b", "tab\there"}, "\"a\\\\b\" \"tab\there\""},
+        {{"", "x"}, "\"\" x"},
+        {{"it's", "+map", "-width", "1920"}, "it's +map -width 1920"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.joined);
+        std::vector<const char*> argv{"Orvex"};
+        argv.insert(argv.end(), row.words.begin(), row.words.end());
+        char text[vrel::kGameRecordOptionsBytes];
+        vrel::JoinGameOptions(static_cast<int>(argv.size()), argv.data(), text, sizeof text);
+        EXPECT_STREQ(text, row.joined);
+    }
+    const char* argv[] = {"Orvex", "Mod \xc3\xa9t\xc3\xa9"};
+    char small[7];  // room for the quote, "Mod " and one byte of the first e
+    vrel::JoinGameOptions(2, argv, small, sizeof small);
+    EXPECT_STREQ(small, "\"Mod ") << "a quoted word is cut between characters too";
+}
+
 // ---- on the real system ----------------------------------------------------------
 
 fs::path dataHome() {
