@@ -240,8 +240,6 @@ constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
 constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
 
-// Its text's size follows its own width, so the tall-display scaling, which
-// gives every label the options' size, leaves it fitting its place.
 constexpr Fl_Fontsize kLeastNoteSize = 8;
 
 // The note's size for its width, a point smaller at a time where its text
@@ -257,6 +255,8 @@ Fl_Fontsize noteTextSize(const char* text, int w, int h) {
     return size;
 }
 
+// Its text's size follows its own width, so the tall-display scaling, which
+// gives every label the options' size, leaves it fitting its place.
 class LastGameNote : public Fl_Box {
 public:
     LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
@@ -717,6 +717,7 @@ struct AwayDisplay {
     bool waiting = false;
     StoredDisplay display;
     int width = 0, height = 0;             // the size chosen for it
+    int refreshRate = 0;                   // and the rate
     int widthAfter = 0, heightAfter = 0;  // the size shown once it went; another is the player's own pick
 };
 
@@ -849,7 +850,9 @@ void forgetAwayDisplay() {
 // The chosen display gone: it waits to come back with its size.
 void sawChosenGo(const StoredDisplay& chosen) {
     SDL_Log(kChosenGoneNotice, chosen.name.c_str());
-    displays.away = AwayDisplay{true, chosen, model.choices->resolutionWidth, model.choices->resolutionHeight, 0, 0};
+    const PlayerChoices& choices = *model.choices;
+    displays.away = AwayDisplay{true, chosen, choices.resolutionWidth, choices.resolutionHeight, choices.refreshRate,
+                                0, 0};
 }
 
 // Once display 0's sizes are shown in its place.
@@ -864,8 +867,8 @@ bool sizeLeftAlone() {
            model.choices->resolutionHeight == displays.away.heightAfter;
 }
 
-// Back and shown again: its size too, where the player left the size alone
-// meanwhile and the display offers it.
+// Back and shown again: its size and rate too, where the player left the
+// size alone meanwhile and the display offers them.
 void welcomeBack(bool sizeUntouched) {
     const AwayDisplay away = displays.away;
     displays.away = AwayDisplay{};
@@ -873,6 +876,7 @@ void welcomeBack(bool sizeUntouched) {
     if (!sizeUntouched) return;
     resolution->value(resolutionToShow(StoredResolution{0, away.width, away.height}, model.modes).item);
     resolution->redraw();
+    showRefreshRate(away.refreshRate);  // that size's rates, and the one chosen where offered
     takeDisplayAndSize();
 }
 

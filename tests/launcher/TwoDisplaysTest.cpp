@@ -283,21 +283,24 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] is back; it is chosen again"), 1);
 }
 
-// Display 1 chosen at 1600x900, unplugged and plugged back while the window
-// is open: it comes back chosen, with its size where the player left the
-// size alone (and the display offers it), unless the player chose anew.
+// Display 1 chosen at 1600x900 and its first rate, unplugged and plugged
+// back while the window is open: it comes back chosen, with its size and
+// rate where the player left the size alone (and the display offers it),
+// unless the player chose anew.
 TEST_F(TwoDisplays, TheChosenDisplayComesBackUnlessThePlayerChoseAnew) {
     struct Row {
         const char* name;
         std::function<void()> whileAway;
         int display;
         const char* size;
+        bool rateBack;
     };
     const Row rows[] = {
-        {"left alone", [] {}, 1, "1600x900"},
-        {"another size picked meanwhile", [] { pad(PadAction::PickNext, 2); }, 1, "1280x720"},
-        {"a size display 1 lacks picked meanwhile", [] { pad(PadAction::PickNext); }, 1, "Auto"},
-        {"Reset meanwhile", [] { resetPrefs(nullptr, nullptr); }, 0, "Auto"},
+        {"left alone", [] {}, 1, "1600x900", true},
+        // Every size here offers the one rate, so it is kept throughout.
+        {"another size picked meanwhile", [] { pad(PadAction::PickNext, 2); }, 1, "1280x720", true},
+        {"a size display 1 lacks picked meanwhile", [] { pad(PadAction::PickNext); }, 1, "Auto", true},
+        {"Reset meanwhile", [] { resetPrefs(nullptr, nullptr); }, 0, "Auto", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -310,6 +313,10 @@ TEST_F(TwoDisplays, TheChosenDisplayComesBackUnlessThePlayerChoseAnew) {
         resolution->take_focus();
         pad(PadAction::PickNext);
         ASSERT_STREQ(resolution->text(), "1600x900");
+        refresh_choice->take_focus();
+        pad(PadAction::PickNext);
+        const std::string rate = refresh_choice->text();
+        ASSERT_NE(rate, "Auto") << "1600x900 on display 1 offers a rate";
         log_.clear();
 
         arrange("unplug");
@@ -324,6 +331,7 @@ TEST_F(TwoDisplays, TheChosenDisplayComesBackUnlessThePlayerChoseAnew) {
         EXPECT_EQ(choices_.displayIndex, row.display);
         EXPECT_STREQ(resolution->text(), row.size);
         EXPECT_EQ(itemTexts(resolution), row.display == 1 ? kDisplay1Sizes : kDisplay0Sizes);
+        EXPECT_EQ(std::string(refresh_choice->text()), row.rateBack ? rate : "Auto");
         EXPECT_EQ(log_.count("The chosen display [DUMMY1] is back; it is chosen again"), row.display == 1 ? 1 : 0);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
