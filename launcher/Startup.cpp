@@ -247,9 +247,10 @@ LastGameStart lastGameStart(vrel::GameRecordVerdict verdict) {
     return LastGameStart::AsUsual;
 }
 
-void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
+void uncleanEndNote(const char* options, const std::vector<std::string>& displayNames,
+                    char (&note)[kLastGameNoteBytes]) {
     SDL_memset(note, 0, sizeof note);
-    SDL_snprintf(note, sizeof note, _(kNoteFormat), describeGameOptions(options).c_str());
+    SDL_snprintf(note, sizeof note, _(kNoteFormat), describeGameOptions(options, displayNames).c_str());
 }
 
 LastGame findLastGame() {
@@ -263,7 +264,7 @@ LastGame findLastGame() {
         break;
     case LastGameStart::AfterUncleanEnd:
         last.record = reading.record;
-        uncleanEndNote(reading.record.options, last.note);
+        uncleanEndNote(reading.record.options, connectedDisplayNames(), last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
     case LastGameStart::AsUsual:
@@ -284,7 +285,7 @@ void putBackWhatTheGameLeft(LastGame& last) {
 }
 
 void lastGameNote(const LastGame& last, char (&note)[kLastGameNoteBytes]) {
-    uncleanEndNote(last.record.options, note);
+    uncleanEndNote(last.record.options, connectedDisplayNames(), note);
     const std::string sentence = displaysPutBackSentence(last.record, last.putBack);
     if (sentence.empty()) return;
     SDL_strlcat(note, " ", sizeof note);
@@ -302,6 +303,7 @@ int runAsFirst(bool showSwitch, const char* languageSwitch) {
         return EXIT_SUCCESS;
     }
     putBackWhatTheGameLeft(last);  // before the displays are read
+    setMessageScale(tallDisplayScale());  // the boxes look like the window, shown or not
     // The one reading of the store and of the displays for the run; its
     // language is the window's and the boxes'.
     ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());

@@ -17,7 +17,7 @@ done
 # tests').
 on_picture=(" Windowed" "Resolution:" " Show Launcher on Startup")
 note_format="Orvex did not close normally last time. It was started with: %s. You can change the options and launch again."
-missing_game="Orvex could not be started."$'\n\n'"The game program is missing or cannot be run:"$'\n'"%s"
+missing_game="Orvex could not be started."$'\n\n'"The game program is missing:"$'\n'"%s"
 no_display="Orvex Launcher: cannot open a display: DISPLAY is not set"
 usage="Usage: launcher [-show_launcher] [-language CODE] [-h | --help] [--version] [OPTION...] [-- OPTION...]"
 

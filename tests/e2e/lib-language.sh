@@ -86,4 +86,4 @@ lang_store_gone_game() {  # OPTIONS
 
 # The Language control, in the bottom right corner: its arrow, right of
 # every language's name.
-E2E_SPOT[language]="578 317"
+E2E_SPOT[language]="550 317"

@@ -2,9 +2,11 @@
 // language, at 1x and at the tall displays' scales, once the window is
 // fitted: measured here with the toolkit's text widths against the room
 // FLTK 1.3 draws a label in for each kind of widget; and nothing lies over
-// anything else or outside the window. Fitting keeps each widget's centre (a
-// check button its box, the Language control its right edge), its top and
-// its height.
+// anything else or outside the window. Fitting widens a column as a whole:
+// widgets that share their edges keep sharing them; one at the left margin
+// (a check button, Reset) keeps its left edge, one at the right margin
+// (Refresh, the Language control) its right edge, the others their centre;
+// every widget keeps its top and its height.
 #include "LauncherTestSupport.h"
 #include "Language.h"
 #include "LauncherWindow.h"
@@ -55,14 +57,25 @@ int shortfall(const Fl_Widget& widget) {
 }
 
 struct Place {
-    int anchor;  // the centre, a check button's left edge, the Language control's right edge
+    int anchor;  // the centre, the left edge at the left margin, the right edge at the right one
     int y, h;
 };
 
 Place placeOf(const Fl_Widget& widget) {
-    if (dynamic_cast<const Fl_Light_Button*>(&widget)) return {widget.x(), widget.y(), widget.h()};
-    if (&widget == language_choice) return {widget.x() + widget.w(), widget.y(), widget.h()};
-    return {widget.x() + widget.w() / 2, widget.y(), widget.h()};
+    const bool leftEdge = dynamic_cast<const Fl_Light_Button*>(&widget) != nullptr || widget.x() == windowed->x();
+    const bool rightEdge = widget.x() + widget.w() == myWindow->w() - windowed->x();
+    return {leftEdge ? widget.x() : rightEdge ? widget.x() + widget.w() : widget.x() + widget.w() / 2, widget.y(),
+            widget.h()};
+}
+
+// The right column: Resolution, FPS and Launch, one above the other.
+void expectOneColumn(const char* when) {
+    SCOPED_TRACE(when);
+    for (const Fl_Widget* widget : {static_cast<const Fl_Widget*>(fps), static_cast<const Fl_Widget*>(launch_button)}) {
+        EXPECT_EQ(widget->x(), resolution->x()) << widget->label() << ": its left edge";
+        EXPECT_EQ(widget->x() + widget->w(), resolution->x() + resolution->w()) << widget->label() << ": its right edge";
+    }
+    EXPECT_EQ(reset_button->x(), windowed->x()) << "Reset at the left margin";
 }
 
 std::vector<Fl_Widget*> labelled() {
@@ -102,7 +115,7 @@ int languageShortfall() {
 
 // Every language at 1x and at the tall displays' scales: each label whole in
 // its widget, every widget and label inside the window, none over another,
-// each widget at its place (unless it had to move in from the window's edge).
+// each widget at its place, the columns whole.
 TEST_F(LabelFit, EveryLabelFitsWithNothingOverlappingOrOutsideInEveryLanguageAtEveryScale) {
     // name | display height (1080: not scaled)
     const std::pair<const char*, float> scales[] = {{"1x", 1080.0f}, {"1440p", 1440.0f}, {"2160p", 2160.0f}};
@@ -115,6 +128,7 @@ TEST_F(LabelFit, EveryLabelFitsWithNothingOverlappingOrOutsideInEveryLanguageAtE
             addDisplayModeItems({mode(3840, 2160), mode(2560, 1440), mode(1920, 1080), mode(1280, 720)});
             applyTallDisplayLayout(tallDisplayLayout(displayHeight, myWindow->w(), myWindow->h()));
             std::vector<Fl_Widget*> widgets = labelled();
+            widgets.push_back(refresh_choice);
             widgets.push_back(language_choice);
             std::vector<Place> before;
             for (Fl_Widget* widget : widgets) before.push_back(placeOf(*widget));
@@ -128,8 +142,7 @@ TEST_F(LabelFit, EveryLabelFitsWithNothingOverlappingOrOutsideInEveryLanguageAtE
                 if (&widget == language_choice) EXPECT_LE(languageShortfall(), 0) << "its face does not fit";
                 else EXPECT_LE(shortfall(widget), 0) << "[" << what << "] does not fit its " << widget.w() << " pixels";
                 const Place after = placeOf(widget);
-                const bool atAnEdge = widget.x() == 3 || widget.x() + widget.w() == myWindow->w() - 3;
-                EXPECT_TRUE(after.anchor == before[i].anchor || atAnEdge) << "[" << what << "] moved";
+                EXPECT_EQ(after.anchor, before[i].anchor) << "[" << what << "] moved";
                 EXPECT_EQ(after.y, before[i].y) << what;
                 EXPECT_EQ(after.h, before[i].h) << what;
                 for (const Box& box : drawnBoxes(widget)) {
@@ -139,8 +152,31 @@ TEST_F(LabelFit, EveryLabelFitsWithNothingOverlappingOrOutsideInEveryLanguageAtE
                     drawn.emplace_back(what, box);
                 }
             }
+            expectOneColumn("fitted");
         }
     }
+}
+
+// A choice whose item needs more room widens its whole column, about the
+// column's middle; the other columns stay as they were.
+TEST_F(LabelFit, WideningKeepsTheColumnTogether) {
+    addDisplayModeItems({mode(1920, 1080)});
+    fitLabels(myWindow);
+    expectOneColumn("before");
+    const int middle = resolution->x() + resolution->w() / 2, width = resolution->w();
+    const Place checkBefore = placeOf(*windowed), resetBefore = placeOf(*reset_button);
+    const int resetWidth = reset_button->w();
+
+    addDisplayModeItems({mode(12345, 67890)});  // an item wider than the choice
+    ASSERT_TRUE(fitLabels(myWindow));
+
+    expectOneColumn("widened");
+    EXPECT_GT(resolution->w(), width);
+    EXPECT_LE(shortfall(*resolution), 0);
+    EXPECT_EQ(resolution->x() + resolution->w() / 2, middle) << "the column keeps its middle";
+    EXPECT_EQ(placeOf(*windowed).anchor, checkBefore.anchor);
+    EXPECT_EQ(placeOf(*reset_button).anchor, resetBefore.anchor);
+    EXPECT_EQ(reset_button->w(), resetWidth);
 }
 
 TEST_F(LabelFit, AButtonIsWidenedJustEnoughAndARoomyOneKeepsItsSize) {

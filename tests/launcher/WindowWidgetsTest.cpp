@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "Settings.h"
 #include "LauncherWindow.h"
+#include "DisplayRestore.h"
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "Pad.h"
@@ -86,7 +87,7 @@ TEST_F(WindowWidgets, GeometryLabelsTooltipsAndOrder) {
         {"post_process", post_process, {0, 0, 2}, 42, 147, 138, 25, " Post Process",
          "Disabling may work around some startup issues."},
         {"resolution", resolution, {0, 0, 3}, 238, 69, 148, 30, "Resolution:", "Forces a specific window resolution."},
-        {"refresh", refresh_choice, {0, 0, 4}, 408, 146, 180, 30, "Refresh:",
+        {"refresh", refresh_choice, {0, 0, 4}, 412, 146, 148, 30, "Refresh:",
          "The full screen's refresh rate. Auto lets the game choose."},
         {"fps", fps, {0, 0, 5}, 238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency."},
         {"launcher_enabled", launcher_enabled, {0, 0, 6}, 42, 279, 258, 25, " Show Launcher on Startup",
@@ -351,10 +352,11 @@ Box labelBoxOf(const Fl_Widget* choice) {
 }
 
 // The longest note a start gives: every option away from its default, a
-// full size and a word the launcher does not give.
+// display with a long name, a full size, and the display put back.
 constexpr char kLongestNote[] =
-    "Orvex did not close normally last time. It was started with: Windowed, no VSync, no Post Process, "
-    "1920x1080, 15 FPS, -display 1. You can change the options and launch again.";
+    "Orvex did not close normally last time. It was started with: Full screen, no VSync, no Post Process, "
+    "Display DELL U2720Q (2), Resolution 1920x1080, Refresh 144 Hz, FPS 15. You can change the options and "
+    "launch again. The display DELL U2720Q was put back to 2560x1440.";
 std::string withoutBlanks(const char* text) {
     std::string kept;
     for (const char* c = text; *c; ++c)
@@ -362,17 +364,25 @@ std::string withoutBlanks(const char* text) {
     return kept;
 }
 
-constexpr char kLongestNoteWords[] = "-no_launcher -windowed -no_vsync -no_post -width 1920 -height 1080 -15fps -display 1";
+// The same from the game's words, the displays and the one put back, in the
+// language spoken now.
+std::string longestNote() {
+    char note[kLastGameNoteBytes];
+    uncleanEndNote("-no_launcher -no_vsync -no_post -width 1920 -height 1080 -refresh 144 -15fps -display 1",
+                   {"DELL U2720Q", "DELL U2720Q"}, note);
+    vrel::GameRecord record{};
+    record.displayCount = 1;
+    record.displays[0] = vrel::GameRecordDisplay{1, 2560, 1440, 60, 0, 0, "DELL U2720Q"};
+    return std::string(note) + " " + displaysPutBackSentence(record, {DisplayPutBack{0, 1}});
+}
 
 TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScaleInEveryLanguage) {
-    char english[kLastGameNoteBytes];
-    uncleanEndNote(kLongestNoteWords, english);
-    EXPECT_STREQ(english, kLongestNote);
+    EXPECT_EQ(longestNote(), kLongestNote);
     const float heights[] = {1080.0f, 1440.0f, 2160.0f};
     for (const LanguageInfo& language : kLanguages) {
     SpokenLanguage spoken(language.code);
-    char text[kLastGameNoteBytes];
-    uncleanEndNote(kLongestNoteWords, text);
+    const std::string longest = longestNote();
+    const char* text = longest.c_str();
     for (float height : heights) {
         SCOPED_TRACE(testing::Message() << language.code << ", display height " << height);
         TearDown();
@@ -407,12 +417,14 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScaleInEvery
         EXPECT_FALSE(place.meets(labelBoxOf(fps)));
         EXPECT_FALSE(place.meets(labelBoxOf(refresh_choice)));
 
-        // As the note draws it: Helvetica at 12 for the unscaled width, or a
-        // little smaller where its lines need more than the room there is.
+        // As the note draws it: Helvetica at 12 for the unscaled width, a
+        // little smaller where its lines need more than the room there is
+        // (in English at most a point).
         const int widthsSize = 12 * note->w() / 578;
         EXPECT_EQ(note->labelfont(), FL_HELVETICA);
+        EXPECT_LE(note->labelsize(), widthsSize);
         if (std::strcmp(language.code, kEnglish) == 0) {
-            EXPECT_EQ(note->labelsize(), widthsSize);
+            EXPECT_GE(note->labelsize(), widthsSize - 1) << "still the size of the window's small text";
         }
         EXPECT_GE(note->labelsize() * 6, widthsSize * 5) << "still readable beside the options";
         int w = 0, h = 0;
@@ -433,7 +445,7 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScaleInEvery
 TEST_F(WindowWidgets, TheLanguageControlOffersTheSystemsAndEachLanguageInItself) {
     ASSERT_NE(language_choice, nullptr);
     EXPECT_EQ(language_choice->parent(), myWindow);
-    EXPECT_EQ(language_choice->x() + language_choice->w(), 590) << "its right edge";
+    EXPECT_EQ(language_choice->x() + language_choice->w(), 560) << "its right edge, at the right margin";
     EXPECT_EQ(language_choice->y(), 306);
     EXPECT_EQ(language_choice->h(), 23);
     EXPECT_EQ(focusOrder(myWindow).back(), language_choice) << "last in Tab order";
