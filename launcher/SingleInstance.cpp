@@ -143,7 +143,7 @@ Wait waitFor(int fd, short events, Uint64 deadline) {
         const int ready = poll(fds, 2, static_cast<int>(deadline - now));
         if ((ready < 0 && errno == EINTR) || (ready > 0 && fds[1].revents)) {
             drainWakeUps();
-            windowLoopPass();  // a quit signal becomes SDL's quit request here
+            windowLoopPass();  // a quit signal becomes the quit request here
         } else if (ready < 0) {
             return Wait::TimedOut;
         }

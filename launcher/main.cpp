@@ -1,5 +1,6 @@
 // The launcher: shows the start-up options and starts the game with them, or
 // starts it at once when the window is switched off.
+#include "EventLoop.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "Startup.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // reads, not the lines SDL and the libraries it tries print on the way to
     // a driver that shows nothing.
     if (!openDisplay()) return EXIT_FAILURE;
+    takeQuitSignals();  // before SDL, which then installs none of its own
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     const int status = runLauncher(commandLine.showLauncher);
     vrel::SDLShutdown();

@@ -256,10 +256,9 @@ TEST_F(GameWatch, AGameThatEndsWellClosesTheWindow) {
     EXPECT_EQ(box.boxesSeen(), 0);
 }
 
-// SDL turns SIGTERM into its quit request; the game would fail a moment
-// later, within the watch, but the launcher is gone by then.
+// SIGTERM is a quit request; the game would fail a moment later, within
+// the watch, but the launcher is gone by then.
 TEST_F(GameWatch, SigtermEndsTheWatchAndTheGameRunsOn) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();  // SDL's signal handlers
     writeGame("echo $$ > \"$0.pid\"\nsleep 1\nexit 3\n");
     myWindow->show();
     Fl::check();
@@ -276,7 +275,6 @@ TEST_F(GameWatch, SigtermEndsTheWatchAndTheGameRunsOn) {
     EXPECT_EQ(box.boxesSeen(), 0);
     EXPECT_TRUE(quit_requested());
     endGame(game);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace
