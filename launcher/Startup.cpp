@@ -31,6 +31,7 @@ constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
+constexpr char kQuitBeforeLaunchLog[] = "Quit requested before the game was started: no game is started";
 constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
 constexpr char kNoteFormat[] =
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
@@ -130,6 +131,10 @@ void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) 
 // so Launch keeps the window switched off for the next start.
 int runWithLoop(Fl_Double_Window* window, bool afterUncleanEnd) {
     if (!launcher_enabled->value() && !afterUncleanEnd) {
+        if (quit_requested()) {  // as on the window's path: no game after a quit
+            SDL_Log(kQuitBeforeLaunchLog);
+            return launcherExitStatus();
+        }
         const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
         if (!windowComesBack(outcome)) return launcherExitStatus();
     }
