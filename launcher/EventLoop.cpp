@@ -16,7 +16,9 @@ namespace {
 
 // ---- The wake path: signals write a byte into a pipe.
 
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+// A terminal's interrupt and quit keys, a closed terminal and the system's
+// request all end the launcher in order: its socket removed, status 0.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kQuitSignalCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
 constexpr char kNoPipeError[] = "Cannot make the quit signal pipe: %s";

@@ -23,9 +23,10 @@ struct LoopTiming {
 constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
 
 // Before SDL starts: SDL is told to install no signal handlers, and the
-// pipe and the launcher's handlers are made (SIGINT and SIGTERM, unless the
-// launcher was started with one ignored, which stays ignored; SIGCHLD). A
-// quit signal from here on is a quit request. Once per process; also the
+// pipe and the launcher's handlers are made (the quit signals SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT, unless the launcher was started with one
+// ignored, which stays ignored; SIGCHLD). A quit signal from here on is a
+// quit request. Once per process; also the
 // first step of installEventLoop.
 void takeQuitSignals();
 

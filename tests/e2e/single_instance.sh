@@ -6,7 +6,7 @@
 # the next launcher from opening its window. A first launcher that does not
 # answer (stopped, or watching the game's first seconds) is never said to
 # have come forward: a later one waits out the watch, then says so and ends
-# with status 1, and SIGTERM ends it at once; none opens a window or starts a
+# with status 1, and a quit signal ends it at once; none opens a window or starts a
 # game beside the first. Whatever ends a launcher, its socket goes with it.
 source "$(dirname "$0")/lib.sh"
 
@@ -136,7 +136,7 @@ kill -STOP "$FIRST_PID"
 e2e_watch_windows
 # More than the first's listen queue holds: knocks given up must not block later ones.
 for ((i = 1; i <= 7; i++)); do refused_launcher "stopped, start $i" 8 "$UNANSWERED"; done
-for signal in TERM INT; do
+for signal in TERM INT HUP QUIT; do
     e2e_start_launcher
     e2e_wait_until 10 grep -qF "$KNOCKING" "$E2E_LAUNCHER_LOG" || e2e_die "[stopped] the later launcher did not knock"
     kill -s "$signal" "$E2E_LAUNCHER_PID"
@@ -211,6 +211,8 @@ lock_free || e2e_fail "[directory for a socket] the lock is still held"
 ending_cases=(
     "SIGTERM|-|TERM"
     "SIGINT|-|INT"
+    "SIGHUP|-|HUP"
+    "SIGQUIT|-|QUIT"
     "SIGTERM after SDL failed to start|orvex-none|TERM"
     "SIGINT after SDL failed to start|orvex-none|INT"
 )

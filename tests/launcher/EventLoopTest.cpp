@@ -1,7 +1,7 @@
-// The launcher's loop: its wake path (every SIGINT and SIGTERM, not only the
-// first, leaves a byte in the pipe and is a quit request, through the
-// launcher's handler alone: SDL installs none; a signal the launcher was
-// started ignoring stays ignored; a child's end wakes it too; one per process
+// The launcher's loop: its wake path (every SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT, not only the first, leaves a byte in the pipe and is a quit
+// request, through the launcher's handler alone: SDL installs none; a signal
+// the launcher was started ignoring stays ignored; a child's end wakes it too; one per process
 // however often it is installed), its event filter (SDL's quit request closes
 // the window, every other event goes on to the layer), and the waiting loop
 // of the open window (a quit signal ends it whatever moment it arrives at,
@@ -30,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -83,6 +84,7 @@ TEST_F(WakePath, EverySignalWakesAndBecomesAQuitRequest) {
         {"one SIGTERM", {SIGTERM}},
         {"SIGTERM three times", {SIGTERM, SIGTERM, SIGTERM}},
         {"SIGINT, SIGTERM, SIGINT", {SIGINT, SIGTERM, SIGINT}},
+        {"SIGHUP, then SIGQUIT", {SIGHUP, SIGQUIT}},
     };
     EXPECT_FALSE(quit_requested());
     for (const Row& row : rows) {
@@ -134,21 +136,25 @@ TEST_F(WakePath, PokeWakesLikeASignalWithoutAQuitRequest) {
     EXPECT_FALSE(quit_requested());
 }
 
+// As under nohup, or from a shell that starts it in the background.
 TEST_F(WakePath, AQuitSignalStartedIgnoredStaysIgnored) {
-    struct sigaction ignore {}, before {}, during {}, after {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &before);
-    install();
-    drainWakeUps();
-    sigaction(SIGINT, nullptr, &during);
-    EXPECT_EQ(during.sa_handler, SIG_IGN);
-    raise(SIGINT);
-    EXPECT_FALSE(readable(wakeReadEnd())) << "an ignored signal wakes nothing";
-    EXPECT_FALSE(quit_requested());
-    removeEventLoop();
-    sigaction(SIGINT, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
-    sigaction(SIGINT, &before, nullptr);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        struct sigaction ignore {}, before {}, during {}, after {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(signalNumber, &ignore, &before);
+        install();
+        drainWakeUps();
+        sigaction(signalNumber, nullptr, &during);
+        EXPECT_EQ(during.sa_handler, SIG_IGN);
+        raise(signalNumber);
+        EXPECT_FALSE(readable(wakeReadEnd())) << "an ignored signal wakes nothing";
+        EXPECT_FALSE(quit_requested());
+        removeEventLoop();
+        sigaction(signalNumber, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_IGN);
+        sigaction(signalNumber, &before, nullptr);
+    }
 }
 
 // Two installs are still one pipe and one handler, and the first removal
@@ -346,10 +352,13 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
         {"SIGTERM from another thread at random moments", When::FromAnotherThreadAfter, {SIGTERM}, 30},
         {"SIGINT from another thread at random moments", When::FromAnotherThreadAfter, {SIGINT}, 10},
         {"SIGTERM and SIGINT together at random moments", When::FromAnotherThreadAfter, {SIGTERM, SIGINT}, 10},
+        {"SIGHUP between the last pass and the wait", When::JustBeforeTheToolkitSleeps, {SIGHUP}, 3},
+        {"SIGQUIT from another thread at random moments", When::FromAnotherThreadAfter, {SIGQUIT}, 10},
     };
     std::mt19937 random(20261221);
     std::uniform_int_distribution<int> microseconds(0, 30000);
-    ASSERT_TRUE(isDefault(SIGTERM) && isDefault(SIGINT)) << "SDL installed a handler of its own";
+    const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+    for (int signalNumber : quitSignals) ASSERT_TRUE(isDefault(signalNumber)) << strsignal(signalNumber);
 
     for (const Row& row : rows) {
         for (int round = 0; round < row.rounds; ++round) {
@@ -385,8 +394,8 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
         }
     }
 
-    EXPECT_TRUE(isDefault(SIGTERM)) << "SIGTERM goes back to its default";
-    EXPECT_TRUE(isDefault(SIGINT)) << "SIGINT goes back to its default";
+    for (int signalNumber : quitSignals)
+        EXPECT_TRUE(isDefault(signalNumber)) << strsignal(signalNumber) << " goes back to its default";
 }
 
 // Presses and releases of a virtual controller's A button, one pass of the
