@@ -191,6 +191,11 @@ void takeQuitRequest() {
 
 }  // namespace
 
+void ignoreClosedOutput() {
+    const struct sigaction ignore = actionOf(SIG_IGN, 0);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 void takeQuitSignals() {
     if (wake.signalsTaken) return;
     wake.signalsTaken = true;

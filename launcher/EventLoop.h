@@ -22,6 +22,12 @@ struct LoopTiming {
 
 constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
 
+// First of all: a closed output (a pipe whose reader has gone) makes a
+// write fail instead of ending the launcher by SIGPIPE, so a log line that
+// cannot be written is dropped. The game still starts with SIGPIPE at its
+// default, as with every signal (spawnDetached).
+void ignoreClosedOutput();
+
 // Before SDL starts: SDL is told to install no signal handlers, and the
 // pipe and the launcher's handlers are made (the quit signals SIGINT,
 // SIGTERM, SIGHUP and SIGQUIT, unless the launcher was started with one

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    ignoreClosedOutput();  // before the first line is written
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (commandLine.action != StartAction::Run) {
         printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
