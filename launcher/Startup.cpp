@@ -80,6 +80,42 @@ int runWithLoop(Fl_Double_Window* window, bool afterUncleanEnd) {
 
 }  // namespace
 
+#if !defined(__APPLE__)
+namespace {
+
+constexpr char kXErrorLog[] = "X error [%s] in request [%s] on resource [0x%lx]; the launcher goes on";
+constexpr char kConnectionLostLog[] = "The connection to the display was lost; the launcher ends";
+constexpr int kXTextBytes = 128;
+constexpr int kFirstExtensionRequest = 128;  // below: the core protocol's, named in Xlib's database
+
+// A request that fails (a window another client destroyed meanwhile, a
+// display switched off) is the server's refusal of one question, not the
+// end of the run: Xlib's own handler would end the process.
+int onXError(Display* display, XErrorEvent* error) {
+    char request[kXTextBytes] = {};
+    if (error->request_code < kFirstExtensionRequest) {
+        char number[kXTextBytes] = {};
+        SDL_snprintf(number, sizeof number, "%d", error->request_code);
+        XGetErrorDatabaseText(display, "XRequest", number, number, request, sizeof request);
+    } else {  // an extension's: its major and minor code
+        SDL_snprintf(request, sizeof request, "%d.%d", error->request_code, error->minor_code);
+    }
+    char reason[kXTextBytes] = {};
+    XGetErrorText(display, error->error_code, reason, sizeof reason);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kXErrorLog, reason, request, error->resourceid);
+    return 0;
+}
+
+// Without its connection the launcher can do nothing more; Xlib would end
+// the process if this returned.
+[[noreturn]] int onConnectionLost(Display*) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kConnectionLostLog);
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+#endif
+
 bool openDisplay() {
 #if defined(__APPLE__)
     return true;  // the toolkit's macOS backend needs no connection of ours
@@ -91,6 +127,11 @@ bool openDisplay() {
         else std::fputs(kDisplayUnsetMessage, stderr);
         return false;
     }
+    // The toolkit installs its handlers only on a connection it opens itself.
+    // Xlib's handlers serve every connection of the process, SDL's among
+    // them; set before SDL starts, they are the ones SDL's own hand on to.
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onConnectionLost);
     fl_open_display(display);
     return true;
 #endif

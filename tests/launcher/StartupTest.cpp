@@ -15,6 +15,7 @@
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,6 +55,30 @@ TEST(OpenDisplay, ConnectsTheToolkit) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_NE(fl_display, nullptr);
     EXPECT_GT(Fl::w(), 0) << "the toolkit works on that connection";
+}
+
+// Xlib's own handlers end the process on any error; the toolkit installs
+// its own only on a connection it opens itself.
+TEST(OpenDisplay, AnXErrorIsLoggedAndTheRunGoesOn) {
+    ASSERT_TRUE(openDisplay());
+    orvextest::LogCapture log;
+    const Window gone = 0x7ffffff0;  // no client has made it
+    XRaiseWindow(fl_display, gone);
+    XSync(fl_display, False);
+    EXPECT_EQ(log.lines(), std::vector{orvextest::error("X error [BadWindow (invalid Window parameter)] in request "
+                                                        "[X_ConfigureWindow] on resource [0x7ffffff0]; the launcher "
+                                                        "goes on")});
+    EXPECT_GT(Fl::w(), 0) << "the connection still serves";
+}
+
+TEST(OpenDisplay, ALostConnectionEndsTheRunWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            openDisplay();
+            shutdown(ConnectionNumber(fl_display), SHUT_RDWR);
+            XSync(fl_display, False);
+        },
+        testing::ExitedWithCode(1), "The connection to the display was lost; the launcher ends");
 }
 
 using ShowOverride = WindowTest;
