@@ -24,9 +24,15 @@ LastRun readAndMarkLastRun(const char* prefPath) {
         vrel::SDLReportError(__FILE__, __LINE__, __func__, "no preference directory; the last run is not kept");
         return lastRun;
     }
-    vrel::SDLCreateDirectory(prefPath, kFolder);
+    // SDL ends prefPath with a separator. A cut path would name another file.
     char path[kPathBytes] = {};
-    SDL_snprintf(path, sizeof path, "%s%s/%s", prefPath, kFolder, kMarker);  // SDL ends prefPath with a separator
+    const int length = SDL_snprintf(path, sizeof path, "%s%s/%s", prefPath, kFolder, kMarker);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        vrel::SDLReportError(__FILE__, __LINE__, __func__,
+                             "the marker's path is longer than 259 characters; the last run is not kept");
+        return lastRun;
+    }
+    vrel::SDLCreateDirectory(prefPath, kFolder);
 
     if (vrel::SDLFileExists(path)) {
         vrel::SDLGetFileTime(path, &lastRun.previous);

@@ -12,8 +12,8 @@ constexpr size_t kControllerMappingBytes = 1024;
 // axes 0-5. It ends with a comma.
 extern const char kDefaultControllerMapping[];
 
-// Zero-fills `mapping` and writes the text into it, cut to fit (the
-// terminator is always kept). SDL splits the text at commas, so commas in
+// Zero-fills `mapping` and writes the text into it, cut to fit, and only
+// between UTF-8 characters (the terminator is always kept). SDL splits the text at commas, so commas in
 // the name become blanks; a null GUID text or name counts as empty.
 void BuildControllerMapping(const char* guidText, const char* name, char (&mapping)[kControllerMappingBytes]);
 

@@ -1,8 +1,10 @@
 // Up to four game controllers, each in the slot numbered like the SDL device
 // index its joystick had when it was opened (or, when another controller
-// holds that slot, the first free one), with its haptic device when that can
-// rumble the way the game does.
+// holds that slot or the index is beyond the slots, the first free one), with
+// its haptic device when that can rumble the way the game does.
+#include "ButtonSync.h"
 #include "ControllerMapping.h"
+#include "HotPlug.h"
 #include "SDLBoilerplate.h"
 #include "SlotHaptics.h"
 
@@ -18,6 +20,7 @@ SDL_Haptic* g_sdlHaptics[kMaxControllers] = {};
 int g_sdlHapticEffectIDs[kMaxControllers] = {-1, -1, -1, -1};
 Uint32 g_sdlHapticSupport = 0;
 Uint32 g_sdlSlotHapticSupport[kMaxControllers] = {};
+bool g_sdlSlotEffectRunning[kMaxControllers] = {};
 ControllerState g_sdlControllersState[kMaxControllers] = {};
 
 namespace {
@@ -28,6 +31,26 @@ constexpr size_t kGuidTextBytes = 33;  // 32 hexadecimal digits and the terminat
 // Instance ids of the joysticks refused for want of a slot, oldest first:
 // each is opened when a slot frees, unless it was unplugged first.
 std::vector<SDL_JoystickID> g_waitingForSlot;
+
+// Instance ids of the connected joysticks the layer has heard of: their
+// plug-in event reached the pump, or the layer looked at them. On removing
+// a joystick SDL 2.26 rewrites or drops pending plug-in events by the
+// removed one's place among the open joysticks, not by its device index, so
+// a joystick plugged in between two removals may never be announced.
+std::vector<SDL_JoystickID> g_heardOf;
+bool g_removalSinceLastLook = false;
+
+bool contains(const std::vector<SDL_JoystickID>& ids, SDL_JoystickID id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void hearOf(SDL_JoystickID instanceId) {
+    if (instanceId >= 0 && !contains(g_heardOf, instanceId)) g_heardOf.push_back(instanceId);
+}
+
+void forget(std::vector<SDL_JoystickID>& ids, SDL_JoystickID instanceId) {
+    ids.erase(std::remove(ids.begin(), ids.end(), instanceId), ids.end());
+}
 
 bool isSlot(int slot) {
     return slot >= 0 && slot < kMaxControllers;
@@ -55,6 +78,7 @@ void releaseHaptic(int slot) {
     g_sdlHaptics[slot] = nullptr;
     g_sdlHapticEffectIDs[slot] = -1;
     g_sdlSlotHapticSupport[slot] = 0;
+    g_sdlSlotEffectRunning[slot] = false;
 }
 
 void releaseSlot(int slot) {
@@ -87,14 +111,8 @@ int deviceIndexOf(SDL_JoystickID instanceId) {
 
 void waitForSlot(int deviceIndex) {
     const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    if (instanceId < 0 || slotHolding(instanceId) >= 0) return;
-    if (std::find(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId) != g_waitingForSlot.end()) return;
+    if (instanceId < 0 || slotHolding(instanceId) >= 0 || contains(g_waitingForSlot, instanceId)) return;
     g_waitingForSlot.push_back(instanceId);
-}
-
-void stopWaiting(SDL_JoystickID instanceId) {
-    g_waitingForSlot.erase(std::remove(g_waitingForSlot.begin(), g_waitingForSlot.end(), instanceId),
-                           g_waitingForSlot.end());
 }
 
 void reportMapping(int slot) {
@@ -108,6 +126,16 @@ void reportMapping(int slot) {
     }
 }
 
+// Bytes 2 and 3 of a GUID hold a check value of the joystick's name (zero
+// before SDL 2.26). SDL 2.26 does not match a mapping whose GUID carries a
+// non-zero one to the joystick it was made for; without it, the mapping takes,
+// as the GUIDs of SDL's own mapping database are written.
+SDL_JoystickGUID withoutNameCheck(SDL_JoystickGUID guid) {
+    guid.data[2] = 0;
+    guid.data[3] = 0;
+    return guid;
+}
+
 // SDL knows the joystick as a game controller once it has a mapping for it.
 bool addDefaultMapping(int deviceIndex) {
     SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
@@ -115,8 +143,9 @@ bool addDefaultMapping(int deviceIndex) {
     if (!joystick) return false;
 
     const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(deviceIndex);
     char guidText[kGuidTextBytes] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guidText, sizeof guidText);
+    SDL_JoystickGetGUIDString(guid, guidText, sizeof guidText);
     const int buttons = SDL_JoystickNumButtons(joystick);
     const int axes = SDL_JoystickNumAxes(joystick);
     const int hats = SDL_JoystickNumHats(joystick);
@@ -125,8 +154,10 @@ bool addDefaultMapping(int deviceIndex) {
             hats, balls);
     SDL_JoystickClose(joystick);
 
+    char mappingGuidText[kGuidTextBytes] = {};
+    SDL_JoystickGetGUIDString(withoutNameCheck(guid), mappingGuidText, sizeof mappingGuidText);
     char mapping[kControllerMappingBytes];
-    BuildControllerMapping(guidText, name, mapping);
+    BuildControllerMapping(mappingGuidText, name, mapping);
     return SDL_GameControllerAddMapping(mapping) >= 0 && SDL_IsGameController(deviceIndex);
 }
 
@@ -150,6 +181,7 @@ void probeHaptics(int slot, SDL_GameController* controller) {
 
 // Oldest first, while a slot is free; one refused again waits again.
 void openWaitingControllers() {
+    if (g_waitingForSlot.empty()) return;
     std::vector<SDL_JoystickID> waiting;
     waiting.swap(g_waitingForSlot);
     for (const SDL_JoystickID instanceId : waiting) {
@@ -164,10 +196,44 @@ void openWaitingControllers() {
     }
 }
 
+// A joystick that went away may have taken a pending plug-in with it.
+void noteRemoval(SDL_JoystickID instanceId) {
+    forget(g_heardOf, instanceId);
+    g_removalSinceLastLook = true;
+}
+
+// By the usual rules, as if their plug-in had come; what the layer has heard
+// of shrinks to the joysticks still connected.
+void plugInUnheardOfJoysticks() {
+    std::vector<SDL_JoystickID> connected;
+    for (int deviceIndex = 0; deviceIndex < SDL_NumJoysticks(); ++deviceIndex) {
+        const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        if (instanceId < 0) continue;
+        connected.push_back(instanceId);
+        if (!contains(g_heardOf, instanceId)) OnControllerPlugIn(deviceIndex);
+    }
+    g_heardOf.swap(connected);
+}
+
 }  // namespace
+
+void OnJoystickDeviceEventTaken(const SDL_Event& event) {
+    if (event.type == SDL_JOYDEVICEADDED) {
+        hearOf(SDL_JoystickGetDeviceInstanceID(event.jdevice.which));  // a device index
+    } else if (event.type == SDL_JOYDEVICEREMOVED) {
+        noteRemoval(event.jdevice.which);  // an instance id
+    }
+}
+
+void OnPumpDone() {
+    if (!g_removalSinceLastLook) return;
+    g_removalSinceLastLook = false;
+    plugInUnheardOfJoysticks();
+}
 
 bool EnumController(int deviceIndex) {
     if (deviceIndex < 0) return false;
+    hearOf(SDL_JoystickGetDeviceInstanceID(deviceIndex));
     // SDL rewrites the device index of a pending plug-in event when a device
     // goes away, and may make it name a joystick a slot already holds: a
     // repeated plug-in reopens nothing.
@@ -190,6 +256,7 @@ bool EnumController(int deviceIndex) {
     if (controller) {
         g_sdlControllers[slot] = controller;
         g_sdlJoystickIDs[slot] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        SeedButtons(slot);
         SDL_Log("Input created joystick device");
     } else {
         SDL_Log("Input failed to create joystick device");
@@ -198,26 +265,24 @@ bool EnumController(int deviceIndex) {
     return controller != nullptr;
 }
 
+// A device index beyond the slots takes the first free one, or waits for one.
+// An index that names no joystick (a stale event) has nothing to open.
 void OnControllerPlugIn(int deviceIndex) {
     SDL_Log("Device Plugged In [%d]", deviceIndex);
-    if (!isSlot(deviceIndex)) {
-        waitForSlot(deviceIndex);
-        return;
-    }
+    const SDL_JoystickID instanceId = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instanceId < 0) return;
     EnumController(deviceIndex);
-    reportMapping(slotHolding(SDL_JoystickGetDeviceInstanceID(deviceIndex)));
+    reportMapping(slotHolding(instanceId));
 }
 
 void OnControllerUnPlug(int instanceId) {
     SDL_Log("Device Unplugged [%d]", instanceId);
-    stopWaiting(instanceId);
-    bool freed = false;
+    noteRemoval(instanceId);
+    forget(g_waitingForSlot, instanceId);
     for (int slot = 0; slot < kMaxControllers; ++slot) {
-        if (!g_sdlControllers[slot] || g_sdlJoystickIDs[slot] != instanceId) continue;
-        releaseSlot(slot);
-        freed = true;
+        if (g_sdlControllers[slot] && g_sdlJoystickIDs[slot] == instanceId) releaseSlot(slot);
     }
-    if (freed) openWaitingControllers();
+    openWaitingControllers();
 }
 
 void SDLControllerInit() {
@@ -228,6 +293,9 @@ void SDLControllerInit() {
 // The capability word keeps its value.
 void SDLControllerShutdown() {
     g_waitingForSlot.clear();
+    g_heardOf.clear();
+    g_removalSinceLastLook = false;
+    StopFollowingRemaps();
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         if (!g_sdlControllers[slot]) continue;
         SDL_Log("Input unacquiring and releasing joystick\n");
@@ -246,14 +314,13 @@ bool SDLControllerIsConnected(int slot) {
     return isSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
 }
 
-// Only -1 (all controllers) has an effect. Switching on leaves the
-// background-events hint as it is.
+// Only -1 (all controllers) has an effect. Controller events follow the
+// switch while the game is in the background too, as start-up set them.
 void SDLControllerEnable(bool enabled, int slot) {
     if (slot != -1) return;
     g_sdlControllerEnabled = enabled;
-    if (enabled) return;
-    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "0");
-    clearAllControllerStates();
+    SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", enabled ? "1" : "0");
+    if (!enabled) clearAllControllerStates();
 }
 
 }  // namespace vrel

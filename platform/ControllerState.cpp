@@ -1,13 +1,29 @@
 // Readable controller input: button states from the queued button events,
 // axis values polled from SDL at each update, read per slot or merged.
+#include "ButtonSync.h"
 #include "InputQueue.h"
 #include "SDLBoilerplate.h"
+
+#include <atomic>
 
 namespace vrel {
 
 namespace {
 
 constexpr Sint32 kAxisLimit = 32767;  // symmetric, so -32768 never comes back
+
+// SDL applies a mapping added at run time to the open controllers at once,
+// sends no release for a button whose meaning moved, and announces the change
+// with SDL_CONTROLLERDEVICEREMAPPED, which the game may take from SDL's queue
+// before the pump looks. So the layer watches SDL push it: SDL calls the watch
+// on whichever thread pushes an event, hence the atomic count.
+std::atomic<Uint32> g_remapsSeen{0};
+Uint32 g_remapsApplied = 0;
+
+int SDLCALL countRemaps(void* /*unused*/, SDL_Event* event) {
+    if (event->type == SDL_CONTROLLERDEVICEREMAPPED) g_remapsSeen.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
 
 bool isButtonEvent(const SDL_Event& event) {
     return event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP;
@@ -44,6 +60,23 @@ bool bindingReachable(const SDL_GameControllerButtonBind& bind, int numAxes, int
     }
 }
 
+void readButtons(SDL_GameController* controller, ControllerState& record) {
+    for (int button = 0; button < kControllerButtons; ++button)
+        record.buttons[button] = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button));
+}
+
+// Any remap may have moved the meaning of a held button, so every slot reads
+// its buttons again; where the events already agree, nothing changes.
+void applyRemaps() {
+    const Uint32 seen = g_remapsSeen.load(std::memory_order_relaxed);
+    if (seen == g_remapsApplied) return;
+    g_remapsApplied = seen;
+    for (int slot = 0; slot < kMaxControllers; ++slot) {
+        SDL_GameController* controller = g_sdlControllers[slot];
+        if (controller && SDL_GameControllerGetAttached(controller)) readButtons(controller, g_sdlControllersState[slot]);
+    }
+}
+
 void pollAxes(SDL_GameController* controller, ControllerState& record) {
     SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
     const int numAxes = SDL_JoystickNumAxes(joystick);
@@ -69,12 +102,28 @@ void SDLControllerUpdate() {
         if (isButtonEvent(event)) applyButtonEvent(event.cbutton);
     }
     g_sdlInputEvents.clear();
+    applyRemaps();
 
     // A detached controller keeps its last values until its slot is freed.
     for (int slot = 0; slot < kMaxControllers; ++slot) {
         SDL_GameController* controller = g_sdlControllers[slot];
         if (controller && SDL_GameControllerGetAttached(controller)) pollAxes(controller, g_sdlControllersState[slot]);
     }
+}
+
+// SDL's controller reads a button held at the open as pressed, but no event
+// says so. The watch is put back at every open, since SDL_Quit drops it; SDL
+// keeps one watch per callback only if the old one is removed first.
+void SeedButtons(int slot) {
+    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    SDL_DelEventWatch(countRemaps, nullptr);
+    SDL_AddEventWatch(countRemaps, nullptr);
+    readButtons(g_sdlControllers[slot], g_sdlControllersState[slot]);
+}
+
+void StopFollowingRemaps() {
+    SDL_DelEventWatch(countRemaps, nullptr);
+    g_remapsApplied = g_remapsSeen.load(std::memory_order_relaxed);
 }
 
 bool OnControllerButtonEvent(const SDL_Event& event) {

@@ -1,6 +1,7 @@
 // The layer's one reader of SDL's event queue. Events are taken range by
 // range; keyboard, text and mouse events and SDL's controller device events
 // are left in SDL's queue for other readers.
+#include "HotPlug.h"
 #include "InputQueue.h"
 #include "SDLBoilerplate.h"
 
@@ -32,6 +33,7 @@ constexpr EventRange kPumpedRanges[] = {
 };
 
 void route(const SDL_Event& event, EventFilter filter) {
+    if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_JOYDEVICEREMOVED) OnJoystickDeviceEventTaken(event);
     if (filter && filter(event)) return;
     SDLOnEvent(event);
 }
@@ -56,6 +58,7 @@ std::vector<SDL_Event> g_sdlInputEvents = makeInputQueue();
 void SDLPumpEvents(EventFilter filter) {
     SDL_PumpEvents();
     for (const EventRange& range : kPumpedRanges) drainRange(range, filter);
+    OnPumpDone();
 }
 
 void SDLOnEvent(const SDL_Event& event) {

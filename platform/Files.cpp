@@ -24,6 +24,10 @@ void storeIfWanted(Uint16* out, int value) {
     if (out) *out = static_cast<Uint16>(value);
 }
 
+bool fitsField(long long value) {
+    return value >= 0 && value <= SDL_MAX_UINT16;
+}
+
 bool isMissing(const void* argument, const char* function, const char* name) {
     if (argument) return false;
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: %s is null", function, name);
@@ -37,6 +41,11 @@ bool isMissing(const void* argument, const char* function, const char* name) {
 // would name another folder.
 void SDLCreateDirectory(const char* parent, const char* name) {
     if (isMissing(parent, __func__, "parent") || isMissing(name, __func__, "name")) return;
+    // The join would begin at the root of the file system.
+    if (parent[0] == '\0') {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: parent is empty, nothing made: [/%s]", __func__, name);
+        return;
+    }
     char path[kPathBytes] = {};
     const int length = SDL_snprintf(path, sizeof path, "%s/%s", parent, name);
     if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
@@ -66,13 +75,20 @@ void SDLGetFileTime(const char* path, FILETIME* fileTime) {
 }
 
 // localtime's record is shared by the whole process, so the fields are copied
-// out before anything else can call it.
+// out before anything else can call it. A year that a field cannot hold (one
+// before year 0, or after 65535) would come out wrapped: it stores nothing.
 void SDLGetFileTimeBreakdown(const FILETIME* fileTime, Uint16* year, Uint16* month, Uint16* day,
                              Uint16* hour, Uint16* minute) {
     if (isMissing(fileTime, __func__, "fileTime")) return;
     const struct tm* local = localtime(&fileTime->time);
     if (!local) return;
-    storeIfWanted(year, local->tm_year + 1900);
+    const long long calendarYear = local->tm_year + 1900LL;
+    if (year && !fitsField(calendarYear)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "%s: the year [%lld] does not fit, nothing stored", __func__,
+                     calendarYear);
+        return;
+    }
+    storeIfWanted(year, static_cast<int>(calendarYear));
     storeIfWanted(month, local->tm_mon);
     storeIfWanted(day, local->tm_mday);
     storeIfWanted(hour, local->tm_hour);

@@ -161,7 +161,7 @@ void JoinGameOptions(int argc, const char* const* argv, char* text, size_t size)
     SDL_memset(text, 0, size);
     for (int i = 1; argv && i < argc && argv[i]; ++i) {
         if (i > 1) SDL_strlcat(text, " ", size);
-        SDL_strlcat(text, argv[i], size);
+        SDL_utf8strlcpy(text + SDL_strlen(text), argv[i], size - SDL_strlen(text));  // cut between characters
     }
 }
 

@@ -56,13 +56,20 @@ void SDLSetWindowStyle(Uint32 style) {
     SDL_SetWindowFullscreen(g_sdlWindow, style);
 }
 
-// A size that does not fit an int is refused rather than wrapped.
+// A size that does not fit an int is refused rather than wrapped. SDL
+// refuses a width or height below 1 on its own, silently, and would still
+// move the window: such a rectangle changes nothing.
 void SDLSetWindowRect(const RECT& rect) {
     const int64_t width = int64_t{rect.right} - rect.left;
     const int64_t height = int64_t{rect.bottom} - rect.top;
-    if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDLSetWindowRect: the size of [%d, %d, %d, %d] overflows, refused",
-                     rect.left, rect.top, rect.right, rect.bottom);
+    const char* fault = nullptr;
+    if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX)
+        fault = "overflows";
+    else if (width < 1 || height < 1)
+        fault = "is empty";
+    if (fault) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "SDLSetWindowRect: the size of [%d, %d, %d, %d] %s, refused",
+                     rect.left, rect.top, rect.right, rect.bottom, fault);
         return;
     }
     SDL_SetWindowSize(g_sdlWindow, static_cast<int>(width), static_cast<int>(height));

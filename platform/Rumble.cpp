@@ -34,14 +34,22 @@ SDL_HapticEffect describeRumble(Uint32 features, Uint16 largeMotor, Uint16 small
     return effect;
 }
 
-// SDL's answer: negative when the device refused the description.
-int createOrUpdate(int slot, SDL_HapticEffect& effect) {
+// False when the device refused the description. A running effect is changed
+// in place, not restarted; one the device refused to start, or that was
+// stopped, starts with the next description it accepts.
+bool createOrUpdate(int slot, SDL_HapticEffect& effect) {
     SDL_Haptic* device = g_sdlHaptics[slot];
     int& effectId = g_sdlHapticEffectIDs[slot];
-    if (effectId >= 0) return SDL_HapticUpdateEffect(device, effectId, &effect);
-    // A failed creation leaves a negative id, so the next request tries again.
-    effectId = SDL_HapticNewEffect(device, &effect);
-    return effectId >= 0 ? SDL_HapticRunEffect(device, effectId, 1) : effectId;
+    bool& running = g_sdlSlotEffectRunning[slot];
+    if (effectId >= 0) {
+        if (SDL_HapticUpdateEffect(device, effectId, &effect) < 0) return false;
+    } else {
+        // A failed creation leaves a negative id, so the next request tries again.
+        effectId = SDL_HapticNewEffect(device, &effect);
+        if (effectId < 0) return false;
+    }
+    if (!running) running = SDL_HapticRunEffect(device, effectId, 1) == 0;
+    return true;
 }
 
 // A running effect the device would not set to zero (one of the game's own,
@@ -49,9 +57,10 @@ int createOrUpdate(int slot, SDL_HapticEffect& effect) {
 void rumbleSlot(int slot, Uint16 largeMotor, Uint16 smallMotor) {
     if (!g_sdlHaptics[slot]) return;
     SDL_HapticEffect effect = describeRumble(g_sdlSlotHapticSupport[slot], largeMotor, smallMotor);
-    const bool refused = createOrUpdate(slot, effect) < 0;
-    if (refused && largeMotor == 0 && smallMotor == 0 && g_sdlHapticEffectIDs[slot] >= 0)
-        SDL_HapticStopEffect(g_sdlHaptics[slot], g_sdlHapticEffectIDs[slot]);
+    const bool refused = !createOrUpdate(slot, effect);
+    if (refused && largeMotor == 0 && smallMotor == 0 && g_sdlHapticEffectIDs[slot] >= 0 &&
+        SDL_HapticStopEffect(g_sdlHaptics[slot], g_sdlHapticEffectIDs[slot]) == 0)
+        g_sdlSlotEffectRunning[slot] = false;
 }
 
 }  // namespace

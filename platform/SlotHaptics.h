@@ -9,4 +9,9 @@ namespace vrel {
 
 extern Uint32 g_sdlSlotHapticSupport[kMaxControllers];
 
+// Whether the slot's effect runs: false until the device starts it, and
+// again once it is stopped. Written by rumble; the controller slots reset it
+// with the device.
+extern bool g_sdlSlotEffectRunning[kMaxControllers];
+
 }  // namespace vrel

@@ -1,6 +1,7 @@
 // Any GUID text and joystick name must give a terminated, zero-filled mapping
 // text of at most 1023 characters; when nothing is cut it is exactly
-// "GUID,name-with-commas-blanked,default mapping".
+// "GUID,name-with-commas-blanked,default mapping", and when it is cut, the
+// cut leaves out at most a UTF-8 character cut short at the end.
 #include "ControllerMapping.h"
 
 #include <cstdint>
@@ -36,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : blanked)
         if (c == ',') c = ' ';
     const std::string whole = guid + "," + blanked + "," + vrel::kDefaultControllerMapping;
-    check(std::string(mapping) == whole.substr(0, sizeof mapping - 1));
+    const std::string kept = mapping;
+    if (whole.size() < sizeof mapping) {
+        check(kept == whole);
+        return 0;
+    }
+    const std::string fits = whole.substr(0, sizeof mapping - 1);
+    check(fits.compare(0, kept.size(), kept) == 0);
+    const size_t dropped = fits.size() - kept.size();
+    check(dropped <= 3);
+    if (dropped == 0) return 0;
+    const auto lead = static_cast<unsigned char>(fits[kept.size()]);
+    const size_t sequence = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    check(lead >= 0xC0 && sequence > dropped);
+    for (size_t i = kept.size() + 1; i < fits.size(); ++i) check((static_cast<unsigned char>(fits[i]) & 0xC0) == 0x80);
     return 0;
 }

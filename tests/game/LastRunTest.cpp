@@ -75,6 +75,32 @@ TEST_F(LastRunTest, FailuresAreReportedAndTheDemoGoesOn) {
     }
 }
 
+// A path too long for the buffer is refused: cut, it would name another file
+// ("demo/last_r") or another folder's file ("dem").
+TEST_F(LastRunTest, AMarkerPathTooLongIsRefusedNotCut) {
+    for (size_t prefLength : {249u, 256u}) {
+        SCOPED_TRACE(testing::Message() << "preference path of " << prefLength);
+        const std::string name(prefLength - root_.size() - 2, 'p');
+        const std::string longPref = root_ + "/" + name + "/";
+        ASSERT_EQ(longPref.size(), prefLength);
+        fs::create_directory(longPref);
+
+        orvextest::LogCapture log;
+        const game::LastRun lastRun = game::readAndMarkLastRun(longPref.c_str());
+
+        EXPECT_FALSE(lastRun.known);
+        EXPECT_TRUE(fs::is_empty(longPref)) << "made something under a cut name";
+        const std::vector<orvextest::LogLine> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].priority, SDL_LOG_PRIORITY_ERROR);
+        EXPECT_NE(lines[0].text.find(" - readAndMarkLastRun: \"the marker's path is longer than 259 characters; "
+                                     "the last run is not kept\""),
+                  std::string::npos)
+            << lines[0].text;
+        fs::remove_all(longPref);
+    }
+}
+
 TEST(LastRunText, ShowsTheLocalTimeWithMonthsFromOne) {
     setenv("TZ", "UTC", 1);
     tzset();

@@ -70,6 +70,10 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
             if (field != kUntouchedField) return false;
         return true;
     };
+    // Named after this test's folder, so that a folder the call made at the
+    // root shows, and is nobody else's.
+    const std::string atRoot = "/" + fs::path(root_).filename().string();
+    const std::string emptyParentLine = "SDLCreateDirectory: parent is empty, nothing made: [" + atRoot + "]";
     const Row rows[] = {
         {"SDLFileExists(null)", [] { return !vrel::SDLFileExists(nullptr); }, "SDLFileExists: path is null"},
         {"SDLDeleteFile(null)", [] { return !vrel::SDLDeleteFile(nullptr); }, "SDLDeleteFile: path is null"},
@@ -103,6 +107,14 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
              return folderEmpty();
          },
          "SDLCreateDirectory: name is null"},
+        {"SDLCreateDirectory(\"\", name)",
+         [&] {
+             vrel::SDLCreateDirectory("", atRoot.c_str() + 1);
+             const bool made = fs::exists(atRoot);
+             if (made) fs::remove(atRoot);
+             return !made && folderEmpty();
+         },
+         emptyParentLine.c_str()},
         {"SDLSetWindowRect, width past INT_MAX",
          [] {
              vrel::SDLSetWindowRect(vrel::RECT{-10, 0, INT32_MAX, 100});
@@ -121,6 +133,24 @@ TEST_F(BadArgumentsTest, EachGetsTheNeutralAnswerAndOneErrorLine) {
              return windowUntouched();
          },
          "SDLSetWindowRect: the size of [2147483647, 0, -2147483648, 100] overflows, refused"},
+        {"SDLSetWindowRect, right and bottom before left and top",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{500, 500, 400, 400});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [500, 500, 400, 400] is empty, refused"},
+        {"SDLSetWindowRect, no width",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{40, 50, 40, 150});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [40, 50, 40, 150] is empty, refused"},
+        {"SDLSetWindowRect, no height",
+         [] {
+             vrel::SDLSetWindowRect(vrel::RECT{40, 50, 140, 50});
+             return windowUntouched();
+         },
+         "SDLSetWindowRect: the size of [40, 50, 140, 50] is empty, refused"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);

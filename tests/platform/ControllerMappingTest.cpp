@@ -34,6 +34,14 @@ TEST(ControllerMappingTest, BuildsGuidNameAndDefaultMapping) {
     };
     const std::string longName(2000, 'n');
     const std::string commaName = repeated("x,", 600);
+    // The name starts at byte 33 and the text ends after byte 1023: a cut
+    // through a character moves back to where it began.
+    const std::string eAcute = "\xc3\xa9";
+    const std::string face = "\xf0\x9f\x98\x80";
+    const std::string evenAcutes = repeated(eAcute, 600);
+    const std::string oddAcutes = "x" + evenAcutes;
+    const std::string oneByteOfFour = "x" + repeated(face, 300);
+    const std::string threeBytesOfFour = "xyz" + repeated(face, 300);
     const Row rows[] = {
         {"plain name", kGuid.c_str(), "Test Pad AFOx", kGuid + ",Test Pad AFOx," + kDefault},
         {"commas in the name become blanks", kGuid.c_str(), "Pad, Deluxe,2", kGuid + ",Pad  Deluxe 2," + kDefault},
@@ -44,6 +52,11 @@ TEST(ControllerMappingTest, BuildsGuidNameAndDefaultMapping) {
         {"long name is cut", kGuid.c_str(), longName.c_str(), (kGuid + "," + longName).substr(0, kMaxText)},
         {"long name of commas is cut and blanked", kGuid.c_str(), commaName.c_str(),
          (kGuid + "," + repeated("x ", 600)).substr(0, kMaxText)},
+        {"cut between two-byte characters", kGuid.c_str(), evenAcutes.c_str(), kGuid + "," + repeated(eAcute, 495)},
+        {"cut through a two-byte character", kGuid.c_str(), oddAcutes.c_str(), kGuid + ",x" + repeated(eAcute, 494)},
+        {"cut after the first byte of four", kGuid.c_str(), oneByteOfFour.c_str(), kGuid + ",x" + repeated(face, 247)},
+        {"cut after the third byte of four", kGuid.c_str(), threeBytesOfFour.c_str(),
+         kGuid + ",xyz" + repeated(face, 246)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);

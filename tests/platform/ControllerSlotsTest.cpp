@@ -22,8 +22,7 @@ constexpr char kMappingDefault[] =
     "a:b0,b:b1,y:b3,x:b2,start:b8,guide:b10,back:b9,leftstick:b6,rightstick:b7,leftshoulder:b4,"
     "rightshoulder:b5,dpup:b11,dpleft:b13,dpdown:b12,dpright:b14,leftx:a0,lefty:a1,rightx:a3,righty:a4,"
     "lefttrigger:a2,righttrigger:a5,";
-// The checksum of this name is zero, so SDL lets the joystick take a mapping
-// made for its GUID; "Virtual Joystick" (the default name) never does.
+// A joystick of unknown type under this name takes the default mapping.
 constexpr char kMappablePadName[] = "Test Pad AFOx";
 
 const LogLine kNoHaptic = info("Haptic for joystick not detected.");
@@ -31,6 +30,7 @@ const LogLine kCreated = info("Input created joystick device");
 const LogLine kSearching = info("Found a joystick without a game controller mapping, attempting to create one...");
 const LogLine kNotAController =
     info("Input failed to create joystick device because it is not a known Game Controller");
+const LogLine kTooMany = info("Input has too many connected joysticks.");
 
 int attach(SDL_JoystickType type, const char* name) {
     return orvextest::attachVirtualController({name, type, 6, 15, 1});
@@ -146,34 +146,54 @@ TEST_F(ControllerSlotsTest, KnownControllerTakesTheSlotOfItsDeviceIndex) {
     for (int slot = 1; slot < vrel::kMaxControllers; ++slot) expectFree(slot);
 }
 
-// SDL accepts the mapping for the GUID and still refuses the joystick.
-TEST_F(ControllerSlotsTest, UnknownJoystickThatRefusesTheMappingIsNotOpened) {
+// The mapping is cut before its first binding, and SDL refuses it.
+TEST_F(ControllerSlotsTest, UnknownJoystickWhoseMappingSDLRefusesIsNotOpened) {
     const Slots before = Slots::now();
-    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, nullptr);
+    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, orvextest::refusedJoystickName());
 
     EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [0]"), kSearching,
-                                                  joystickReport("Virtual Joystick", guidTextOf(0)), kNotAController}));
+                                                  joystickReport(orvextest::refusedJoystickName(), guidTextOf(0)),
+                                                  kNotAController}));
     EXPECT_TRUE(Slots::now() == before);
     EXPECT_TRUE(fakehaptic::calls().empty()) << "no haptic probe without a controller";
 }
 
+// The GUID carries a check value of the name, which the mapping must leave
+// out for SDL to take it; only some names have a zero one.
 TEST_F(ControllerSlotsTest, UnknownJoystickGetsTheDefaultMappingAndOpensInItsSlot) {
     plugInController("Pad 0");
     plugInController("Pad 1");
-    log_.clear();
+    struct Row {
+        const char* name;  // null: SDL's own, "Virtual Joystick"
+        const char* mappedName;
+    };
+    const Row rows[] = {
+        {kMappablePadName, kMappablePadName},  // check value zero
+        {"Probe Stick", "Probe Stick"},
+        {nullptr, "Virtual Joystick"},
+        {"AB", "AB"},
+        {"Stick, Arcade", "Stick  Arcade"},
+        {"Manette \xc3\x89lan", "Manette \xc3\x89lan"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mappedName);
+        log_.clear();
 
-    const int deviceIndex = plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName);
+        ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, row.name), 2);
 
-    ASSERT_EQ(deviceIndex, 2);
-    // SDL hands the mapping back with its platform field added.
-    const std::string guid = guidTextOf(2);
-    ASSERT_NE(vrel::g_sdlControllers[2], nullptr);
-    EXPECT_EQ(vrel::g_sdlJoystickIDs[2], SDL_JoystickGetDeviceInstanceID(2));
-    EXPECT_EQ(log_.lines(),
-              (std::vector<LogLine>{info("Device Plugged In [2]"), kSearching, joystickReport(kMappablePadName, guid),
-                                    kCreated, kNoHaptic,
-                                    info("Game Controller Setup: mapping[" + guid + "," + kMappablePadName + "," +
-                                         kMappingDefault + "platform:" + SDL_GetPlatform() + "]")}));
+        // SDL hands the mapping back under the joystick's own GUID, with its
+        // platform field added.
+        const std::string guid = guidTextOf(2);
+        ASSERT_NE(vrel::g_sdlControllers[2], nullptr);
+        EXPECT_EQ(vrel::g_sdlJoystickIDs[2], SDL_JoystickGetDeviceInstanceID(2));
+        const std::string name = SDL_JoystickNameForIndex(2);
+        EXPECT_EQ(log_.lines(),
+                  (std::vector<LogLine>{info("Device Plugged In [2]"), kSearching, joystickReport(name, guid), kCreated,
+                                        kNoHaptic,
+                                        info("Game Controller Setup: mapping[" + guid + "," + row.mappedName + "," +
+                                             kMappingDefault + "platform:" + SDL_GetPlatform() + "]")}));
+        unplug(2);
+    }
 }
 
 TEST_F(ControllerSlotsTest, DeviceThatCannotBeOpenedLeavesTheTablesAlone) {
@@ -191,26 +211,26 @@ TEST_F(ControllerSlotsTest, FifthDeviceGetsNoSlot) {
     const Slots fourInPlace = Slots::now();
 
     ASSERT_EQ(plugInController(), 4);
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]")}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kTooMany}));
 
     log_.clear();
     EXPECT_FALSE(vrel::EnumController(4));
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Input has too many connected joysticks.")}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{kTooMany}));
     EXPECT_TRUE(Slots::now() == fourInPlace);
 }
 
 // The mapping is made before the slot is chosen, and stays with SDL.
 TEST_F(ControllerSlotsTest, FifthUnknownDeviceKeepsItsMappingButGetsNoSlot) {
     for (int i = 0; i < vrel::kMaxControllers; ++i) plugInController();
-    ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName), 4);
-    ASSERT_FALSE(SDL_IsGameController(4));
+    const Slots fourInPlace = Slots::now();
     log_.clear();
 
-    EXPECT_FALSE(vrel::EnumController(4));
+    ASSERT_EQ(plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, kMappablePadName), 4);
 
-    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{kSearching, joystickReport(kMappablePadName, guidTextOf(4)),
-                                                  info("Input has too many connected joysticks.")}));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kSearching,
+                                                  joystickReport(kMappablePadName, guidTextOf(4)), kTooMany}));
     EXPECT_TRUE(SDL_IsGameController(4));
+    EXPECT_TRUE(Slots::now() == fourInPlace);
 }
 
 TEST_F(ControllerSlotsTest, PlugInAtAnOccupiedSlotReportsItsHolder) {
@@ -316,7 +336,7 @@ TEST_F(ControllerSlotsTest, EnumControllerTakesTheFirstFreeSlotOrRefuses) {
     }
     EXPECT_EQ(vrel::g_sdlControllers[1], a);
     EXPECT_EQ(vrel::g_sdlControllers[2], b);
-    EXPECT_EQ(log_.count("Input has too many connected joysticks."), 1);
+    EXPECT_EQ(log_.count(kTooMany.text), 1);
 }
 
 // Only controllers refused for want of a slot are opened later, oldest
@@ -349,8 +369,53 @@ TEST_F(ControllerSlotsTest, ControllerRefusedForWantOfASlotIsOpenedWhenOneFrees)
     for (SDL_JoystickID id : vrel::g_sdlJoystickIDs) EXPECT_NE(id, g);
 }
 
-TEST_F(ControllerSlotsTest, PlugInOutsideTheSlotsOnlyLogs) {
-    for (int deviceIndex : {4, 9}) {
+// A refused joystick at device 0 and four controllers behind it: the last,
+// at device 4, takes the free slot 0 at once.
+TEST_F(ControllerSlotsTest, ControllerBeyondTheSlotsTakesAFreeSlotAtOnce) {
+    plugIn(SDL_JOYSTICK_TYPE_UNKNOWN, orvextest::refusedJoystickName());
+    for (const char* name : {"Pad 1", "Pad 2", "Pad 3"}) plugInController(name);
+    log_.clear();
+
+    ASSERT_EQ(plugInController("Pad 4"), 4);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_EQ(vrel::g_sdlJoystickIDs[0], SDL_JoystickGetDeviceInstanceID(4));
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Plugged In [4]"), kCreated, kNoHaptic, mappingReport(0)}));
+    const Slots full = Slots::now();
+    unplug(0);  // the refused joystick
+    EXPECT_TRUE(Slots::now() == full);
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad 4");
+}
+
+// A and B in use; before the next pump B goes, C comes and A goes. SDL drops
+// C's plug-in event, so the layer looks for C itself after the removals.
+TEST_F(ControllerSlotsTest, ControllerWhosePlugInSDLDroppedIsOpenedAfterTheUnplug) {
+    plugInController("Pad A");
+    plugInController("Pad B");
+    const SDL_JoystickID a = vrel::g_sdlJoystickIDs[0];
+    const SDL_JoystickID b = vrel::g_sdlJoystickIDs[1];
+    ASSERT_EQ(SDL_JoystickDetachVirtual(1), 0);
+    ASSERT_EQ(attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Pad C"), 1);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+    SDL_Event pending[4];
+    ASSERT_EQ(SDL_PeepEvents(pending, 4, SDL_PEEKEVENT, SDL_JOYDEVICEADDED, SDL_JOYDEVICEADDED), 0)
+        << "SDL kept C's plug-in event this time";
+    log_.clear();
+
+    vrel::SDLPumpEvents(nullptr);
+
+    ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+    EXPECT_STREQ(SDL_GameControllerName(vrel::g_sdlControllers[0]), "Pad C");
+    for (int slot = 1; slot < vrel::kMaxControllers; ++slot) expectFree(slot);
+    EXPECT_EQ(log_.lines(), (std::vector<LogLine>{info("Device Unplugged [" + std::to_string(b) + "]"),
+                                                  info("Device Unplugged [" + std::to_string(a) + "]"),
+                                                  info("Device Plugged In [0]"), kCreated, kNoHaptic,
+                                                  mappingReport(0)}));
+}
+
+// A stale plug-in event, whose device index names no joystick, opens nothing.
+TEST_F(ControllerSlotsTest, PlugInNamingNoJoystickOnlyLogs) {
+    for (int deviceIndex : {2, 4, 9}) {
         SCOPED_TRACE(deviceIndex);
         log_.clear();
         vrel::OnControllerPlugIn(deviceIndex);
@@ -537,7 +602,7 @@ TEST_F(ControllerSlotsTest, EnableActsOnAllControllersOnly) {
     };
     const Step steps[] = {
         {false, 0, true, "1", false},  {false, 3, true, "1", false}, {false, -2, true, "1", false},
-        {false, -1, false, "0", true}, {true, 2, false, "0", false}, {true, -1, true, "0", false},
+        {false, -1, false, "0", true}, {true, 2, false, "0", false}, {true, -1, true, "1", false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "enable " << step.enabled << ", slot " << step.slot);

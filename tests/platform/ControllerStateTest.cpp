@@ -122,6 +122,52 @@ TEST_F(ControllerStateTest, EveryButtonOfTheRecordIsReachable) {
     }
 }
 
+// SDL sends no event for a button already held when the controller opens, nor
+// for one whose meaning a mapping added at run time moves; the slot still
+// reads what SDL's controller reads.
+TEST_F(ControllerStateTest, ButtonsReadAsTheControllerWhereSDLSendsNoEvent) {
+    // Of unknown type, so the layer maps it and the game can map it again.
+    const int deviceIndex = orvextest::attachVirtualController({"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN});
+    ASSERT_EQ(deviceIndex, 0);
+    SDL_Joystick* own = SDL_JoystickOpen(deviceIndex);  // to hold raw button 0 before the layer opens it
+    ASSERT_NE(own, nullptr);
+    SDL_JoystickSetVirtualButton(own, 0, kPressed);
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const std::string swapped = std::string(guid) + ",Test Pad AFOx,a:b1,b:b0,";
+
+    struct Step {
+        const char* what;
+        void (*act)(SDL_Joystick* own, const std::string& swapped);
+        Uint8 a, b;  // as SDL's controller reads them, and so must the slot
+    };
+    const Step steps[] = {
+        {"opened with raw button 0 held", [](SDL_Joystick*, const std::string&) { pump(); }, 1, 0},
+        {"the game swaps A and B", [](SDL_Joystick*, const std::string& mapping) {
+             ASSERT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
+             pump();
+         }, 0, 1},
+        {"raw button 0 let go", [](SDL_Joystick* joystick, const std::string&) {
+             pressThenPump(joystick, 0, kReleased);
+         }, 0, 0},
+        {"raw button 0 pressed again", [](SDL_Joystick* joystick, const std::string&) {
+             pressThenPump(joystick, 0, kPressed);
+         }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(own, swapped);
+        ASSERT_NE(vrel::g_sdlControllers[0], nullptr);
+        for (int frame = 0; frame < 3; ++frame) vrel::SDLControllerUpdate();
+        SDL_GameController* controller = vrel::g_sdlControllers[0];
+        ASSERT_EQ(SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_A), step.a) << "SDL reads otherwise";
+        ASSERT_EQ(SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_B), step.b) << "SDL reads otherwise";
+        EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), step.a);
+        EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_B, 0), step.b);
+    }
+    SDL_JoystickClose(own);
+}
+
 // Switching off through the layer would also clear the records and stop
 // background events, so the switch itself is turned off here.
 TEST_F(ControllerStateTest, WithTheSwitchOffAnUpdateDrainsTheQueueAndKeepsTheRecords) {
@@ -146,6 +192,23 @@ TEST_F(ControllerStateTest, WithTheSwitchOffAnUpdateDrainsTheQueueAndKeepsTheRec
     vrel::SDLControllerUpdate();
     EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), 1) << "the dropped release stays dropped";
     EXPECT_EQ(vrel::SDLControllerGetAxis(SDL_CONTROLLER_AXIS_LEFTX, 0), -5000) << "axes are polled again";
+}
+
+// With background events off, SDL drops controller input while no window of
+// the program has the keyboard focus, as under the dummy video driver.
+TEST_F(ControllerStateTest, SwitchingControllersBackOnLetsBackgroundInputThrough) {
+    SDL_Joystick* joystick = plugIn();
+    ASSERT_NE(joystick, nullptr);
+    vrel::SDLCreateWindow(64, 64, "unfocused", 0);
+    ASSERT_NE(vrel::g_sdlWindow, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
+
+    vrel::SDLControllerEnable(false, -1);
+    vrel::SDLControllerEnable(true, -1);
+    pressThenPump(joystick, SDL_CONTROLLER_BUTTON_A, kPressed);
+    vrel::SDLControllerUpdate();
+
+    EXPECT_EQ(vrel::SDLControllerGetButton(SDL_CONTROLLER_BUTTON_A, 0), 1);
 }
 
 // Events of joysticks that hold no slot, and buttons that the record has no

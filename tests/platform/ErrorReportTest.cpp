@@ -19,7 +19,8 @@ TEST(ErrorReport, WritesOneErrorLineInTheFixedForm) {
     const Case cases[] = {
         {"a", 7, "f", "m", "a:7 - f: \"m\""},
         {"game/Save.cpp", 120, "writeSave", "disk full", "game/Save.cpp:120 - writeSave: \"disk full\""},
-        {"x", 4294967295u, "g", "", "x:-1 - g: \"\""},  // the line goes out as a signed number
+        {"x", 4000000000u, "g", "", "x:4000000000 - g: \"\""},  // the line as given, past INT_MAX too
+        {"y", 4294967295u, "h", "i", "y:4294967295 - h: \"i\""},
         {"p", 1, "q", "100% %s \"quoted\"", "p:1 - q: \"100% %s \"quoted\"\""},  // the message is not a format
     };
     for (const Case& c : cases) {

@@ -181,6 +181,8 @@ TEST_F(FileTimeBreakdownTest, GivesCalendarFieldsWithMonthsFromZero) {
         {1700000000, 2023, 10, 14, 22, 13},  // 2023-11-14 22:13:20
         {951782400, 2000, 1, 29, 0, 0},      // 2000-02-29, a leap day
         {1704067199, 2023, 11, 31, 23, 59},  // the last minute of a year
+        {2005949145540, 65535, 11, 31, 23, 59},  // the last minute whose year fits
+        {-62167219200, 0, 0, 1, 0, 0},            // the first of year 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "time " << c.time);
@@ -207,6 +209,39 @@ TEST_F(FileTimeBreakdownTest, WritesOnlyTheOutputsGiven) {
         outputs[given] = &fields[given];
         vrel::SDLGetFileTimeBreakdown(&fileTime, outputs[0], outputs[1], outputs[2], outputs[3], outputs[4]);
         for (int field = 0; field < 5; ++field) EXPECT_EQ(fields[field], field == given ? expected[field] : kUntouched);
+    }
+}
+
+// A year that the output cannot hold is said, and nothing is stored; without
+// a year output the other fields are still given.
+TEST_F(FileTimeBreakdownTest, AYearThatDoesNotFitIsSaidAndNothingStored) {
+    struct Case {
+        time_t time;
+        const char* year;
+        Uint16 day, minute;
+    };
+    const Case cases[] = {
+        {2005949145600, "65536", 1, 0},
+        {4398029308800, "141338", 1, 0},
+        {-62167219201, "-1", 31, 59},
+        {67768036191676799, "2147485547", 31, 59},  // the last second localtime gives; the year passes INT_MAX
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        const vrel::FILETIME fileTime{c.time};
+        Uint16 year = kUntouched, month = kUntouched, day = kUntouched, hour = kUntouched, minute = kUntouched;
+        orvextest::LogCapture log;
+        vrel::SDLGetFileTimeBreakdown(&fileTime, &year, &month, &day, &hour, &minute);
+        EXPECT_EQ(log.lines(), (std::vector<orvextest::LogLine>{orvextest::error(
+                                   std::string("SDLGetFileTimeBreakdown: the year [") + c.year +
+                                   "] does not fit, nothing stored")}));
+        for (Uint16 field : {year, month, day, hour, minute}) EXPECT_EQ(field, kUntouched);
+
+        log.clear();
+        vrel::SDLGetFileTimeBreakdown(&fileTime, nullptr, &month, &day, &hour, &minute);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(day, c.day);
+        EXPECT_EQ(minute, c.minute);
     }
 }
 

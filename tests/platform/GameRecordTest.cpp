@@ -219,6 +219,9 @@ TEST(GameRecordRules, JoinGameOptionsCutsToFit) {
     EXPECT_STREQ(small, "-no_lau");
     vrel::JoinGameOptions(3, nullptr, text, sizeof text);
     EXPECT_STREQ(text, "") << "no argument vector: no options";
+    const char* accented[] = {"Orvex", "-name", "\xc3\x89lan", nullptr};
+    vrel::JoinGameOptions(3, accented, small, sizeof small);
+    EXPECT_STREQ(small, "-name ") << "cut only between characters";
 }
 
 // ---- on the real system ----------------------------------------------------------

@@ -239,6 +239,51 @@ TEST_F(RumbleTest, BothZeroStopsAnEffectTheDeviceWillNotChange) {
     EXPECT_EQ(stops[0].effectId, vrel::g_sdlHapticEffectIDs[0]);
 }
 
+// Each request the device accepts takes effect, also after the device
+// refused to start the effect, or after 0, 0 had to stop it.
+TEST_F(RumbleTest, AnAcceptedRequestRumblesAfterARefusedStartOrAStop) {
+    struct Row {
+        const char* name;
+        void (*stillAfter)();
+    };
+    const Row rows[] = {
+        {"the start refused",
+         [] {
+             fakehaptic::setRunEffectFails(true);
+             vrel::SDLHapticSetRumble(20000, 20000, 0);
+             fakehaptic::setRunEffectFails(false);
+         }},
+        {"0, 0 refused, so stopped",
+         [] {
+             vrel::SDLHapticSetRumble(20000, 20000, 0);
+             fakehaptic::setUpdateEffectFails(true);
+             vrel::SDLHapticSetRumble(0, 0, 0);
+             fakehaptic::setUpdateEffectFails(false);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(plugIn(kRumblePad), 0);
+        SDL_Haptic* device = vrel::g_sdlHaptics[0];
+        ASSERT_NE(device, nullptr);
+        row.stillAfter();
+        ASSERT_GE(vrel::g_sdlHapticEffectIDs[0], 0);
+        ASSERT_FALSE(fakehaptic::isRumbling(device));
+
+        for (Uint16 strength = 1000; strength <= 5000; strength += 1000) {
+            SCOPED_TRACE(testing::Message() << "request " << strength);
+            vrel::SDLHapticSetRumble(strength, strength, 0);
+            EXPECT_TRUE(fakehaptic::isRumbling(device));
+        }
+        vrel::SDLHapticSetRumble(0, 0, 0);
+        EXPECT_FALSE(fakehaptic::isRumbling(device));
+        EXPECT_EQ(fakehaptic::callsOf(CallKind::NewEffect).size(), 1u) << "one effect throughout";
+        unplug(0);
+        fakehaptic::reset();
+        fakehaptic::offerDevice(kRumblePad, SDL_HAPTIC_LEFTRIGHT | SDL_HAPTIC_CONSTANT);
+    }
+}
+
 TEST_F(RumbleTest, AllSlotsTouchesOnlyTheSlotsWithADeviceInOrder) {
     ASSERT_EQ(plugIn(kPlainPad), 0);
     ASSERT_EQ(plugIn(kRumblePad), 1);

@@ -17,13 +17,15 @@
 
 namespace {
 
-// Known controllers, an unknown joystick SDL refuses even with a mapping, one
-// that takes the mapping, and pads that bring each kind of haptic device.
+// Known controllers, an unknown joystick whose mapping SDL refuses, unknown
+// ones that take the mapping (one with fewer buttons and axes than it binds),
+// and pads that bring each kind of haptic device.
 const orvextest::VirtualPad kPadKinds[] = {
     {"Storm Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
     {"Storm Rumble Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
     {"Storm Sine Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 11},
     {"Storm Weak Pad", SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15},
+    {orvextest::refusedJoystickName(), SDL_JOYSTICK_TYPE_UNKNOWN, 6, 15},
     {"Virtual Joystick", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
     {"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN, 6, 15},
 };

@@ -7,8 +7,14 @@
 // Script steps, separated by blanks:
 //   a  plug in a known controller        r  plug in a controller with rumble
 //   j  plug in a joystick SDL refuses     m  plug in a joystick that takes the default mapping
+//   nK plug in a joystick that takes the default mapping under the K-th name
+//      (modulo) whose check value is not zero
+//   h  plug in a known controller with raw button 0 already held
 //   dK remove the K-th device still plugged in (counted modulo their number)
 //   xK hold the left stick of the K-th occupied slot (modulo) to the right
+//   bK press raw button 0 of the K-th occupied slot (modulo), or let it go
+//   wK the game maps the joystick of the K-th occupied slot (modulo) anew,
+//      with A and B swapped, or back
 //   p  one frame: the pump, the update, then the checks
 // Changes between two frames pile up, so SDL renumbers pending device events.
 // ORVEX_EXPLORER_SEEDS and ORVEX_EXPLORER_STEPS override the fixed defaults.
@@ -36,10 +42,27 @@ constexpr Sint16 kStickHeld = 20000;
 const orvextest::VirtualPad kPadOf[] = {
     {"Explorer Pad"},
     {"Explorer Rumble Pad"},
-    {"Virtual Joystick", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
+    {orvextest::refusedJoystickName(), SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
     {"Test Pad AFOx", SDL_JOYSTICK_TYPE_UNKNOWN},
+    {"Explorer Held Pad"},
 };
-constexpr char kPadSteps[] = "arjm";
+constexpr char kPadSteps[] = "arjmh";
+constexpr char kRefusedStep = 'j';
+constexpr char kHeldStep = 'h';
+
+const orvextest::VirtualPad kNamedPads[] = {
+    {"Probe Stick", SDL_JOYSTICK_TYPE_UNKNOWN},
+    {"Virtual Joystick", SDL_JOYSTICK_TYPE_UNKNOWN, 2, 8},
+    {"AB", SDL_JOYSTICK_TYPE_UNKNOWN},
+    {"Stick, Arcade", SDL_JOYSTICK_TYPE_UNKNOWN},
+    {"Manette \xc3\x89lan", SDL_JOYSTICK_TYPE_UNKNOWN, 4, 12},
+};
+
+// What the game maps a joystick to at run time: A and B swapped, or not.
+constexpr const char* kGameMappings[] = {
+    "a:b1,b:b0,x:b2,y:b3,back:b4,start:b5,leftx:a0,lefty:a1,",
+    "a:b0,b:b1,x:b2,y:b3,back:b4,start:b5,leftx:a0,lefty:a1,",
+};
 
 Script parse(const std::string& text) {
     Script script;
@@ -75,6 +98,20 @@ bool recordAtRest(const vrel::ControllerState& record) {
     return true;
 }
 
+// Buttons change without an event when a controller opens with one held
+// and when the game maps it anew; the slot still reads as SDL's controller.
+std::string buttonsNotAsTheController(int slot) {
+    SDL_GameController* controller = vrel::g_sdlControllers[slot];
+    for (int button = 0; button < vrel::kControllerButtons; ++button) {
+        const Uint8 sdl = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(button));
+        const Uint8 layer = vrel::g_sdlControllersState[slot].buttons[button];
+        if (sdl != layer)
+            return "button " + std::to_string(button) + " reads " + std::to_string(layer) + ", SDL's controller " +
+                   std::to_string(sdl);
+    }
+    return {};
+}
+
 // The first broken invariant, or "" when all hold.
 std::string brokenInvariant() {
     int held = 0;
@@ -97,8 +134,12 @@ std::string brokenInvariant() {
             if (vrel::g_sdlControllers[other] && vrel::g_sdlJoystickIDs[other] == id)
                 return where + "holds the joystick of slot " + std::to_string(other);
         }
-        if (!SDL_GameControllerGetAttached(controller) && !removalPending(id))
-            return where + "holds a detached joystick whose removal is not pending";
+        if (!SDL_GameControllerGetAttached(controller)) {
+            if (!removalPending(id)) return where + "holds a detached joystick whose removal is not pending";
+            continue;
+        }
+        const std::string buttons = buttonsNotAsTheController(slot);
+        if (!buttons.empty()) return where + buttons;
     }
     if (fakehaptic::devicesOpen() != hapticsHeld) return "a haptic device was lost or leaked";
     if (held == 0) {
@@ -107,6 +148,12 @@ std::string brokenInvariant() {
                 return "nothing held, but the merged axis " + std::to_string(axis) + " is not at rest";
     }
     return {};
+}
+
+bool isHeld(SDL_JoystickID instanceId) {
+    for (int slot = 0; slot < vrel::kMaxControllers; ++slot)
+        if (vrel::g_sdlControllers[slot] && vrel::g_sdlJoystickIDs[slot] == instanceId) return true;
+    return false;
 }
 
 class Explorer {
@@ -134,46 +181,83 @@ public:
     }
 
 private:
+    struct Plugged {
+        SDL_JoystickID instanceId;
+        bool controller;          // SDL takes it as a game controller, with the layer's mapping if need be
+        SDL_Joystick* ownHandle;  // only for a pad whose button is held from the start
+    };
+
     std::string step(const std::string& word) {
         const char kind = word[0];
         const size_t k = word.size() > 1 ? std::strtoul(word.c_str() + 1, nullptr, 10) : 0;
         if (const char* pad = std::strchr(kPadSteps, kind); pad && *pad) {
-            plug(kPadOf[pad - kPadSteps]);
+            plug(kPadOf[pad - kPadSteps], kind != kRefusedStep, kind == kHeldStep);
+        } else if (kind == 'n') {
+            plug(kNamedPads[k % std::size(kNamedPads)], true, false);
         } else if (kind == 'd' && !plugged_.empty()) {
             unplug(k % plugged_.size());
-        } else if (kind == 'x') {
-            holdStick(k);
+        } else if (kind == 'x' || kind == 'b' || kind == 'w') {
+            if (SDL_GameController* controller = occupied(k)) act(kind, controller);
         } else if (kind == 'p') {
             return frame();
         }
         return {};
     }
 
-    void plug(const orvextest::VirtualPad& pad) {
+    // Only a held pad gets a handle of the explorer's own: SDL's renumbering
+    // of pending events counts opened joysticks, and the explorer should
+    // change that no more than a held button needs.
+    void plug(const orvextest::VirtualPad& pad, bool controller, bool buttonHeld) {
         const int deviceIndex = orvextest::attachVirtualController(pad);
-        if (deviceIndex >= 0) plugged_.push_back(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+        if (deviceIndex < 0) return;
+        SDL_Joystick* own = buttonHeld ? SDL_JoystickOpen(deviceIndex) : nullptr;
+        if (own) SDL_JoystickSetVirtualButton(own, 0, SDL_PRESSED);
+        plugged_.push_back(Plugged{SDL_JoystickGetDeviceInstanceID(deviceIndex), controller, own});
     }
     void unplug(size_t which) {
-        orvextest::detachVirtualController(plugged_[which]);
+        if (plugged_[which].ownHandle) SDL_JoystickClose(plugged_[which].ownHandle);
+        orvextest::detachVirtualController(plugged_[which].instanceId);
         plugged_.erase(plugged_.begin() + static_cast<long>(which));
     }
-    // Through the layer's own handle, so the explorer opens no joystick of
-    // its own: SDL's renumbering of pending events counts opened ones.
-    static void holdStick(size_t k) {
+    static SDL_GameController* occupied(size_t k) {
         std::vector<int> held;
         for (int slot = 0; slot < vrel::kMaxControllers; ++slot)
             if (vrel::SDLControllerIsConnected(slot)) held.push_back(slot);
-        if (held.empty()) return;
-        SDL_Joystick* joystick = SDL_GameControllerGetJoystick(vrel::g_sdlControllers[held[k % held.size()]]);
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, kStickHeld);
+        return held.empty() ? nullptr : vrel::g_sdlControllers[held[k % held.size()]];
     }
-    static std::string frame() {
+    // Through the layer's own handle, as the game would.
+    void act(char kind, SDL_GameController* controller) {
+        SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+        if (kind == 'x') {
+            SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, kStickHeld);
+        } else if (kind == 'b') {
+            SDL_JoystickSetVirtualButton(joystick, 0, SDL_JoystickGetButton(joystick, 0) ? SDL_RELEASED : SDL_PRESSED);
+        } else {
+            char guid[33] = {};
+            SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick), guid, sizeof guid);
+            const std::string mapping = std::string(guid) + ",Explorer Mapping," + kGameMappings[remaps_++ % 2];
+            SDL_GameControllerAddMapping(mapping.c_str());
+        }
+    }
+    // No slot may be free while a controller is plugged in without one.
+    std::string unheldController() const {
+        bool slotFree = false;
+        for (SDL_GameController* controller : vrel::g_sdlControllers) slotFree |= controller == nullptr;
+        if (!slotFree) return {};
+        for (const Plugged& pad : plugged_) {
+            if (pad.controller && !isHeld(pad.instanceId)) return "a slot is free, but a plugged controller holds none";
+        }
+        return {};
+    }
+    std::string frame() const {
         vrel::SDLPumpEvents(nullptr);
         vrel::SDLControllerUpdate();
-        return brokenInvariant();
+        const std::string broken = brokenInvariant();
+        return broken.empty() ? unheldController() : broken;
     }
 
-    std::vector<SDL_JoystickID> plugged_;
+    std::vector<Plugged> plugged_;
+    size_t remaps_ = 0;
 };
 
 std::string runFresh(const Script& script) {
@@ -212,12 +296,18 @@ Script randomScript(std::mt19937& rng, int steps) {
     for (int i = 0; i < steps; ++i) {
         const int roll = percent(rng);
         const std::string k = std::to_string(rng() % 8);
-        if (roll < 30)
-            script.push_back(std::string(1, kPadSteps[rng() % 4]));
-        else if (roll < 50)
+        if (roll < 24)
+            script.push_back(std::string(1, kPadSteps[rng() % (std::size(kPadSteps) - 1)]));
+        else if (roll < 30)
+            script.push_back("n" + k);
+        else if (roll < 48)
             script.push_back("d" + k);
-        else if (roll < 65)
+        else if (roll < 56)
             script.push_back("x" + k);
+        else if (roll < 64)
+            script.push_back("b" + k);
+        else if (roll < 69)
+            script.push_back("w" + k);
         else
             script.push_back("p");
     }
@@ -236,11 +326,21 @@ TEST_F(HotPlugExplorer, CasesFoundSoFarHold) {
         const char* script;
         const char* found;  // what broke before the layer held the invariants
     };
-    // Removing a joystick the layer never opened makes SDL count the wrong
-    // devices when it renumbers a pending plug-in, which then names a held one.
     const Row rows[] = {
+        // Removing a joystick the layer never opened makes SDL count the wrong
+        // devices when it renumbers a pending plug-in, which then names a held one.
         {"j j j m d0 p j d3 d0 p", "step 10 (p): slot 2: holds the joystick of slot 1"},
         {"j j r p m a j d0 m d5 p", "step 11 (p): slot 2: holds the joystick of slot 1"},
+        // SDL sends no release when the game maps a held button anew.
+        {"m p b0 p w0 p", "step 6 (p): slot 0: button 0 reads 1, SDL's controller 0"},
+        // SDL drops the plug-in of a pad plugged in between two removals.
+        {"a a p d1 a d0 p", "step 7 (p): a slot is free, but a plugged controller holds none"},
+        // SDL sends no press for a button held when the controller opens.
+        {"h p", "step 2 (p): slot 0: button 0 reads 0, SDL's controller 1"},
+        // The mapping's GUID carried the name's check value ("Probe Stick").
+        {"n0 p", "step 2 (p): a slot is free, but a plugged controller holds none"},
+        // The pad at device index 4 waited behind a refused joystick.
+        {"j a a a a p", "step 6 (p): a slot is free, but a plugged controller holds none"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.script) + " (once: " + row.found + ")");

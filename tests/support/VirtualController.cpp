@@ -1,6 +1,13 @@
 #include "VirtualController.h"
 
+#include <string>
+
 namespace orvextest {
+
+const char* refusedJoystickName() {
+    static const std::string name = "Refused Stick " + std::string(1100, 'R');
+    return name.c_str();
+}
 
 int attachVirtualController(const VirtualPad& pad) {
     SDL_VirtualJoystickDesc desc;
