@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,11 +124,15 @@ std::string interpreterOf(const std::string& head) {
     return head.substr(start, head.find_first_of(" \t\r\n", start) - start);
 }
 
+// Only from a regular file, opened without blocking: a FIFO put there
+// answers at once.
 std::string firstBytes(const char* path) {
     char buffer[kHeadBytes] = {};
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0) return {};
-    const ssize_t got = read(file, buffer, sizeof buffer);
+    struct stat info;
+    const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? read(file, buffer, sizeof buffer) : 0;
     close(file);
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }

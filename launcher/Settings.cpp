@@ -134,13 +134,11 @@ StoredValues storedValues() {
     // Read once per run, so the fallback is told once.
     if (place.fallback) SDL_Log("%s", kFallbackNotice);
     if (place.file.empty()) return values;
-    if (!settingsFileIsReadable(place.file.c_str())) {
+    if (!readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); })) {
         char shown[kPathTextBytes];
         tidyPath(place.file.c_str(), shown);
         SDL_Log(kDamagedNotice, shown);
-        return values;
     }
-    readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); });
     return values;
 }
 

@@ -261,7 +261,7 @@ public:
 
     // `reason` is set when the lock cannot be taken at all (Failed).
     LockTake takeLock(const char* lockPath, int& reason) {
-        lockFd_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        lockFd_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);  // a FIFO there answers at once
         struct stat status;
         if (lockFd_ < 0) {
             reason = errno;

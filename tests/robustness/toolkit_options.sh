@@ -24,7 +24,7 @@ for case in without_store with_store; do
         mkdir -p "$HOME"
     fi
 
-    ORVEX_KILL_PATH=fltk.org/fltk.prefs LD_PRELOAD=$preload e2e_start_launcher
+    ORVEX_KILL_PATH='*/fltk.org/fltk.prefs' LD_PRELOAD=$preload e2e_start_launcher
     window=$(e2e_wait_window "$E2E_TITLE")
     read -r x y <<<"${E2E_SPOT[windowed]}"
     before=$(e2e_shown_windows)
