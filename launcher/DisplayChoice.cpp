@@ -35,7 +35,7 @@ std::vector<std::string> displayItemTexts(const std::vector<std::string>& names)
 }
 
 DisplayShown displayToShow(const StoredDisplay& stored, const std::vector<std::string>& names) {
-    if (stored.name[0] == '\0') return {0, false};
+    if (stored.name.empty()) return {0, false};
     int first = -1;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != stored.name) continue;
@@ -60,11 +60,17 @@ std::vector<std::string> connectedDisplayNames() {
     return names;
 }
 
+std::vector<ConnectedDisplay> connectedDisplays() {
+    std::vector<ConnectedDisplay> displays;
+    for (int i = 0; i < vrel::SDLGetNumDisplays(); ++i)
+        displays.push_back(ConnectedDisplay{vrel::SDLGetDisplayName(i), vrel::SDLListDisplayModes(i)});
+    return displays;
+}
+
 StoredDisplay storedDisplayOf(int index, const std::vector<std::string>& names) {
-    StoredDisplay stored{};
-    stored.index = index;
+    StoredDisplay stored{"", index};
     if (index >= 0 && static_cast<std::size_t>(index) < names.size())
-        SDL_strlcpy(stored.name, names[static_cast<std::size_t>(index)].c_str(), sizeof stored.name);
+        stored.name = names[static_cast<std::size_t>(index)].substr(0, kDisplayNameBytes - 1);
     return stored;
 }
 

@@ -4,17 +4,27 @@
 // of the window: the window shows the choice, the settings keep it.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
+// What the store keeps of a name, with its terminator.
 constexpr std::size_t kDisplayNameBytes = 128;
 
 // A display as the store keeps it: SDL's name, and its index among SDL's
 // displays, which settles between displays of the same name.
 struct StoredDisplay {
-    char name[kDisplayNameBytes];  // empty: none stored
+    std::string name;  // empty: none stored
     int index;
+};
+
+// A display connected now: SDL's name and its display-mode list (see
+// vrel::SDLListDisplayModes).
+struct ConnectedDisplay {
+    std::string name;
+    std::vector<SDL_DisplayMode> modes;
 };
 
 struct DisplayShown {
@@ -37,8 +47,10 @@ std::string menuItemText(const std::string& text);
 
 // SDL's names of the connected displays, in SDL's order.
 std::vector<std::string> connectedDisplayNames();
-// What the store keeps of display `index` among `names`; an index past them
-// keeps no name.
+// The same displays with their mode lists.
+std::vector<ConnectedDisplay> connectedDisplays();
+// What the store keeps of display `index` among `names` (its name cut to
+// kDisplayNameBytes - 1); an index past them keeps no name.
 StoredDisplay storedDisplayOf(int index, const std::vector<std::string>& names);
 
 // SDL 2.26 drops a display on X11 only when its output is disconnected; one

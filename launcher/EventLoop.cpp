@@ -22,7 +22,7 @@ constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kQuitSignalCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
 constexpr char kNoPipeError[] = "Cannot make the quit signal pipe: %s";
-constexpr char kEndInNestedLoop[] = "Quit requested while a menu or message box is open: ending the launcher now.";
+constexpr char kEndInMenu[] = "Quit requested while a menu is open: ending the launcher now.";
 
 // The process's one wake path. Read by the handlers, so the write end is set
 // before any handler is installed and cleared only after all are gone.
@@ -44,7 +44,6 @@ LoopTiming timing = kWindowLoopTiming;
 PassStep passStep = nullptr;
 
 bool quitRequested = false;
-bool launchRefused = false;
 // A quit signal, for the next pass to take.
 volatile sig_atomic_t quitSignalled = 0;
 
@@ -129,19 +128,14 @@ void restoreHandlers() {
 
 // ---- The toolkit's wake-ups.
 
-// A menu grabs the pointer, a message box is modal; either runs its own loop
-// inside the toolkit, from which the window must not be hidden or deleted.
-bool nestedToolkitLoop() {
-    return Fl::grab() != nullptr || Fl::modal() != nullptr;
-}
-
-// The same ending as closing the window, without going back through the
-// toolkit's loop: nothing stored, the layer shut down.
-[[noreturn]] void endProcessFromNestedLoop() {
-    SDL_Log(kEndInNestedLoop);
+// A menu runs its own loop inside the toolkit, from which the window must not
+// be hidden or deleted, and which nothing outside the toolkit can end. It is
+// open only over the window, where no launch waits for its outcome.
+[[noreturn]] void endProcessFromMenu() {
+    SDL_Log(kEndInMenu);
     restoreHandlers();
     vrel::SDLShutdown();
-    std::exit(launcherExitStatus());
+    std::exit(EXIT_SUCCESS);
 }
 
 double pollSeconds() {
@@ -181,10 +175,17 @@ void dropUnrouted() {
     for (const EventRange& range : kUnroutedRanges) SDL_FlushEvents(range.first, range.last);
 }
 
-// SDL's quit request, or a quit signal.
+// SDL's quit request, or a quit signal. A message box is closed, and
+// whoever showed it sees the request once it returns: the window it may
+// stand over is left to them, since a deletion queued now would run inside
+// the box's loop, under their feet.
 void takeQuitRequest() {
     quitRequested = true;
-    if (nestedToolkitLoop()) endProcessFromNestedLoop();
+    if (Fl::grab()) endProcessFromMenu();
+    if (Fl_Window* box = Fl::modal()) {
+        box->hide();
+        return;
+    }
     // Only queued: a second request in the same pump finds the same entry.
     if (drives.window) Fl::delete_widget(drives.window);
 }
@@ -288,10 +289,3 @@ bool quit_requested() {
     return quitRequested || quitSignalled;  // a signal counts from its arrival, before any pass takes it
 }
 
-void noteLaunchRefused(bool refused) {
-    launchRefused = refused;
-}
-
-int launcherExitStatus() {
-    return launchRefused ? EXIT_FAILURE : EXIT_SUCCESS;
-}

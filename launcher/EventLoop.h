@@ -4,8 +4,7 @@
 // end of a child (SIGCHLD), write a byte into a pipe whose read end the
 // toolkit watches, and a slow timer follows controller hot-plug. Installed at
 // start-up, these serve every loop the toolkit runs: the window's, a menu's,
-// every message box's, on both paths. The unit also keeps the quit state and
-// the one rule for the process's exit status.
+// every message box's, on both paths. The unit also keeps the quit state.
 #pragma once
 
 #include "Pad.h"
@@ -32,8 +31,7 @@ void ignoreClosedOutput();
 // pipe and the launcher's handlers are made (the quit signals SIGINT,
 // SIGTERM, SIGHUP and SIGQUIT, unless the launcher was started with one
 // ignored, which stays ignored; SIGCHLD). A quit signal from here on is a
-// quit request. Once per process; also the
-// first step of installEventLoop.
+// quit request. Once per process; also the first step of installEventLoop.
 void takeQuitSignals();
 
 // Once per process: takeQuitSignals and the toolkit's wake-ups. While
@@ -44,9 +42,10 @@ void installEventLoop(const PadTargets& targets, const LoopTiming& timing = kWin
 void removeEventLoop();
 
 // The launcher's event filter for vrel::SDLPumpEvents: takes SDL_QUIT and
-// closes the window (inside a menu or message box, which run loops of their
-// own, it ends the process at once with the exit status); controller events
-// drive the window or the box and go on to the layer like the rest.
+// closes the window, or the message box that is open (its caller sees
+// quit_requested); inside a menu, which runs a loop of its own, it ends the
+// process at once. Controller events drive the window or the box and go on
+// to the layer like the rest.
 bool event_handler(const SDL_Event& event);
 
 // One look at SDL: its events through event_handler, then the layer's
@@ -76,9 +75,3 @@ void drainWakeUps();
 // the launcher is ending, whichever pump or pass took the request.
 bool quit_requested();
 
-// Set by each launch as it starts: true from the moment a start is refused.
-void noteLaunchRefused(bool refused);
-
-// The process's exit status whenever the launcher ends: a failure only when
-// the last launch could not start the game.
-int launcherExitStatus();

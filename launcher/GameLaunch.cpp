@@ -37,7 +37,6 @@ constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
 constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
-constexpr char kBackgroundMarker[] = " &";  // the shell's, not the program's
 constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
 constexpr std::size_t kOptionWordBytes = 32;
 
@@ -398,26 +397,21 @@ std::string describeGameOptions(const char* words) {
     return text;
 }
 
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
+std::vector<std::string> gameArguments(const PlayerChoices& choices) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
     if (choices.windowed) arguments.emplace_back(kWindowedArgument);
     if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
     if (!choices.postProcess) arguments.emplace_back(kNoPostFlag);
-    if (choices.fpsItem > 0 && choices.fpsText)
-        arguments.push_back(std::string(kFpsFlagStart) + choices.fpsText + kFpsFlagEnd);
-    if (const SDL_DisplayMode* mode = modeOfResolutionItem(choices.resolutionItem, modes)) {
-        arguments.insert(arguments.end(), {kWidthFlag, std::to_string(mode->w), kHeightFlag, std::to_string(mode->h)});
+    if (const int rate = fpsRateOf(choices.fpsItem))
+        arguments.push_back(kFpsFlagStart + std::to_string(rate) + kFpsFlagEnd);
+    if (choices.resolutionWidth > 0 && choices.resolutionHeight > 0) {
+        arguments.insert(arguments.end(), {kWidthFlag, std::to_string(choices.resolutionWidth), kHeightFlag,
+                                           std::to_string(choices.resolutionHeight)});
     }
     // Display 0 is the game's own default, so a one-display machine's command is as before.
-    if (choices.display.index > 0)
-        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.display.index)});
+    if (choices.displayIndex > 0)
+        arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.displayIndex)});
     return arguments;
-}
-
-std::string gameCommandText(const std::vector<std::string>& arguments) {
-    std::string text;
-    for (const std::string& word : arguments) text += (text.empty() ? "" : kBlank) + word;
-    return text + kBackgroundMarker;
 }
 
 LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
@@ -449,20 +443,17 @@ int spawnDetached(char* const argv[], pid_t& started) {
 }
 
 bool start_game(const PlayerChoices& choices, pid_t& game) {
-    noteLaunchRefused(false);
     const LaunchPlace place;
     const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
     if (block != LaunchBlock::None) {
-        noteLaunchRefused(true);
         reportBlock(block, place);
         return false;
     }
-    std::vector<std::string> arguments = gameArguments(choices, vrel::g_displayModes);
+    std::vector<std::string> arguments = gameArguments(choices);
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());
     argv.push_back(nullptr);
     if (const int reason = spawnDetached(argv.data(), game)) {
-        noteLaunchRefused(true);
         reportRefusal(place, reason);
         return false;
     }

@@ -18,20 +18,14 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default, "-display N" (SDL's index) last. `modes` are the
-// chosen display's.
-std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes);
+// from the game's default, "-display N" (SDL's index) last.
+std::vector<std::string> gameArguments(const PlayerChoices& choices);
 
 // The options a game was started with, in the window's words, from its
 // words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
 // "-no_launcher" is left out; words the launcher does not give follow as they
 // stand.
 std::string describeGameOptions(const char* words);
-
-// The documented form of the command, as a shell would run it: the words
-// joined by blanks and the background marker, "../MacOS/Orvex -no_launcher &".
-// For the log, the tests and the README; the game is started from the words.
-std::string gameCommandText(const std::vector<std::string>& arguments);
 
 // Why the game cannot be started from here; None when it can.
 enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
@@ -61,8 +55,7 @@ void describeRefusal(int reason, bool programThere, const std::string& head, cha
 // Starts the game with `choices`, without a shell, and answers true with its
 // process in `game`. When it cannot be started (see LaunchBlock), or the
 // system refuses to run the program, it logs the reason, tells the user in a
-// message box and answers false; the launch counts as refused from before the
-// box, so a quit meanwhile ends the launcher with a failure.
+// message box and answers false (a quit request closes the box at once).
 bool start_game(const PlayerChoices& choices, pid_t& game);
 
 // How long the launcher follows the game before it lets go.
@@ -112,7 +105,8 @@ enum class LaunchOutcome {
 // Starts the game (start_game), hides `shownWindow` when it is shown (null on
 // the direct path), follows the game for kGameWatchMs and reports a failure
 // in the error box. A record that such a game left of itself goes first: the
-// box tells of that end, so no later start tells of it again.
+// box tells of that end, so no later start tells of it again. The caller
+// makes the outcome the exit status.
 LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
 
 // Whether the options window is shown (again) after `outcome`: after a game

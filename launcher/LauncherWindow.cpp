@@ -1,7 +1,7 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
-#include "GameLaunch.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
 #include "window_icon.h"
@@ -29,8 +29,13 @@ Fl_Choice* display_choice = nullptr;
 
 namespace {
 
+// The window's layout before any scaling: the picture's size.
+constexpr int kLayoutWidth = 602;
+constexpr int kLayoutHeight = 331;
+static_assert(kLayoutWidth == kBackgroundWidth && kLayoutHeight == kBackgroundHeight, "the picture fills the window");
+
 constexpr Fl_Font kLabelFont = FL_TIMES_BOLD;
-constexpr Fl_Fontsize kLabelSize = 20;
+constexpr Fl_Fontsize kLabelSize = 20;  // also every menu item's, until the tall-display scaling
 constexpr Fl_Color kOptionLabelColour = 17;  // light, to read on the dark picture
 constexpr Fl_Font kChoiceTextFont = FL_HELVETICA_BOLD;
 constexpr Fl_Fontsize kChoiceTextSize = 17;
@@ -42,9 +47,23 @@ constexpr char kWindowClass[] = "Orvex";
 
 constexpr float kTallFrom = 1080.0f;  // exactly this tall does not scale
 constexpr float kFullScaleFrom = 2160.0f;
-constexpr int kUnscaledLabelSize = 20;
 
 constexpr std::size_t kModeLabelBytes = 64;
+
+// What the window shows and whom Launch goes to; set by build_ui.
+struct WindowModel {
+    PlayerChoices* choices = nullptr;
+    LaunchHook launch = nullptr;
+    std::vector<SDL_DisplayMode> modes;  // the modes the Resolution items stand for
+};
+WindowModel model;
+
+void takeWidgetValues();
+
+// Every option widget's: the player's change goes into the choices.
+void optionChangedCB(Fl_Widget*, void*) {
+    takeWidgetValues();
+}
 // An added item has no look of its own and would be drawn in the choice's
 // text font; it takes the look of the static menu's "Auto" instead.
 void lookLikeFirstItem(Fl_Choice* choice, int index) {
@@ -63,6 +82,7 @@ Fl_Check_Button* makeCheckButton(int x, int y, int w, int h, const char* label, 
     button->labelfont(kLabelFont);
     button->labelsize(kLabelSize);
     button->labelcolor(kOptionLabelColour);
+    button->callback(optionChangedCB);
     return button;
 }
 
@@ -77,6 +97,7 @@ Fl_Choice* makeChoice(int x, int y, int w, int h, const char* label, const char*
     choice->textsize(kChoiceTextSize);
     choice->align(FL_ALIGN_TOP_RIGHT);
     choice->menu(items);
+    choice->callback(optionChangedCB);
     return choice;
 }
 
@@ -95,7 +116,7 @@ public:
 };
 
 void buildOptions() {
-    auto* options = new OptionsGroup(0, 0, 602, 331);
+    auto* options = new OptionsGroup(0, 0, kLayoutWidth, kLayoutHeight);
     options->align(FL_ALIGN_TOP_LEFT);
     windowed = makeCheckButton(42, 71, 123, 25, " Windowed", "Enabling may work around some startup issues.");
     vsync = makeCheckButton(42, 109, 88, 25, " VSync", "Performance may slightly improve if disabled.");
@@ -127,8 +148,7 @@ void buildButtons() {
     reset->callback(resetPrefs);
 }
 
-// The application icon painted at build time, in every size it comes in, for
-// the title bars and task switchers of the window and of the message boxes.
+// The application icon painted at build time, in every size it comes in.
 void useApplicationIcon() {
     static const Fl_RGB_Image* icons[kWindowIconCount] = {};  // kept for the whole run
     for (int i = 0; i < kWindowIconCount; ++i)
@@ -145,9 +165,46 @@ void setItemSizes(Fl_Choice* choice, int size) {
 StoredDisplay chosenDisplay();
 void showDisplay(int display);
 void forgetDisplayChoice();
+void listedDisplayIs(int display);
+
+// The display shown and its Resolution item, with the item's size, into the
+// choices; also whether the player has a Display choice.
+void takeDisplayAndSize() {
+    if (!model.choices) return;
+    PlayerChoices& choices = *model.choices;
+    const StoredDisplay display = chosenDisplay();
+    choices.displayIndex = display.index;
+    choices.displayName = display.name;
+    choices.displayChosen = display_choice && display_choice->visible();
+    chooseResolution(choices, resolution->value(), model.modes);
+}
+
+void takeWidgetValues() {
+    if (!model.choices) return;
+    PlayerChoices& choices = *model.choices;
+    choices.windowed = windowed->value() != 0;
+    choices.vsync = vsync->value() != 0;
+    choices.postProcess = post_process->value() != 0;
+    choices.fpsItem = fps->value();
+    choices.showLauncher = launcher_enabled->value() != 0;
+    takeDisplayAndSize();
+}
+
+// The choices into the widgets. A choice refuses an item that it does not
+// have and keeps its own; the choices then take what the widgets show.
+void showChoices() {
+    const PlayerChoices shown = *model.choices;
+    showDisplay(shown.displayIndex);  // first: the Resolution items are that display's
+    fps->value(shown.fpsItem);
+    resolution->value(shown.resolutionItem);
+    windowed->value(shown.windowed);
+    vsync->value(shown.vsync);
+    post_process->value(shown.postProcess);
+    launcher_enabled->value(shown.showLauncher);
+    takeWidgetValues();
+}
 // The note after an unclean end, along the top edge above the Resolution
 // label: space that is free at every scale. Its longest text takes two lines.
-constexpr int kLayoutWidth = 602;  // the window's width before any scaling
 constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
@@ -188,18 +245,24 @@ Fl_Menu_Item menu_fps[] = {
     {"15", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
+static_assert(sizeof menu_fps / sizeof menu_fps[0] == kFpsItemCount + 1, "one item per rate of kFpsRates");
 
 // Rows packed (line length 0); the picture does not own the pixels.
 Fl_RGB_Image image_background(idata_background, kBackgroundWidth, kBackgroundHeight, kBackgroundDepth, 0);
 
-Fl_Double_Window* build_ui() {
-    Fl_Window::default_xclass(kWindowClass);  // the message boxes too
+void useApplicationIdentity() {
+    Fl_Window::default_xclass(kWindowClass);
     useApplicationIcon();
+}
+
+Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
+    model = WindowModel{&choices, launch, {}};
+    useApplicationIdentity();
     forgetDisplayChoice();  // a new window has none yet
-    myWindow = new Fl_Double_Window(602, 331, "Orvex Launcher");
+    myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
-    background = new Fl_Group(-3, 0, 605, 331);
+    background = new Fl_Group(-3, 0, kLayoutWidth + 3, kLayoutHeight);
     background->image(image_background);
     background->align(Fl_Align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE));
     buildOptions();
@@ -223,9 +286,7 @@ Fl_Box* showLastGameNote(const char* text) {
 }
 
 Fl_Window* shownLauncherWindow() {
-    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
-        if (window == myWindow) return window;
-    return nullptr;
+    return onScreen(myWindow);
 }
 
 void set_all_font_sizes(Fl_Group* group, int size) {
@@ -239,27 +300,9 @@ void set_all_font_sizes(Fl_Group* group, int size) {
 }
 
 void finalize_ui() {
-    showChoices(readPrefs());
-}
-
-PlayerChoices choicesFromWidgets() {
-    PlayerChoices choices{
-        windowed->value() != 0, vsync->value() != 0, post_process->value() != 0, fps->value(),
-        fps->text(),            resolution->value(),  launcher_enabled->value() != 0,
-    };
-    choices.display = chosenDisplay();
-    choices.displayChosen = display_choice && display_choice->visible();
-    return choices;
-}
-
-void showChoices(const PlayerChoices& choices) {
-    showDisplay(choices.display.index);  // first: the Resolution items are that display's
-    fps->value(choices.fpsItem);
-    resolution->value(choices.resolutionItem);
-    windowed->value(choices.windowed);
-    vsync->value(choices.vsync);
-    post_process->value(choices.postProcess);
-    launcher_enabled->value(choices.showLauncher);
+    if (!model.choices) return;
+    listedDisplayIs(model.choices->displayIndex);
+    showChoices();
 }
 
 void closeWindowCB(Fl_Widget*, void*) {
@@ -267,12 +310,7 @@ void closeWindowCB(Fl_Widget*, void*) {
 }
 
 void saveAndCloseWindowCB(Fl_Widget*, void*) {
-    const PlayerChoices choices = choicesFromWidgets();
-    // Told before the game starts: the box waits for the user, and a full
-    // screen game would hide it.
-    if (!writePrefs(choices)) tellSettingsNotStored();
-    const LaunchOutcome outcome = launch_game(choices, myWindow);
-    if (windowComesBack(outcome)) {
+    if (model.launch && model.choices && model.launch(*model.choices, myWindow)) {
         myWindow->show();  // the player changes what failed and launches again
         return;
     }
@@ -280,10 +318,13 @@ void saveAndCloseWindowCB(Fl_Widget*, void*) {
 }
 
 void resetPrefs(Fl_Widget*, void*) {
-    showChoices(kDefaultChoices);
+    if (!model.choices) return;
+    *model.choices = defaultChoices();
+    showChoices();
 }
 
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
+    model.modes = modes;
     char label[kModeLabelBytes];
     SDL_memset(label, 0, sizeof label);
     for (const SDL_DisplayMode& mode : modes) {
@@ -292,18 +333,12 @@ void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes) {
     }
 }
 
-void applyShowOverride(bool showSwitch) {
-    // get_key asks for the keys held now; event_key only knows keys of events
-    // already received, and none has arrived before the window is shown.
-    if (showSwitch || Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R)) launcher_enabled->value(1);
-}
-
 TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height) {
-    if (!(displayHeight > kTallFrom)) return TallDisplayLayout{false, 0.0f, width, height, kUnscaledLabelSize};
+    if (!(displayHeight > kTallFrom)) return TallDisplayLayout{false, 0.0f, width, height, kLabelSize};
 
     const float t = displayHeight > kFullScaleFrom ? 1.0f : (kFullScaleFrom - displayHeight) / -1080.0f + 1.0f;
     const float scale = 1.0f + t;
-    const float labelSize = t * 20.0f + 20.0f + 0.5f;
+    const float labelSize = t * static_cast<float>(kLabelSize) + static_cast<float>(kLabelSize) + 0.5f;
     return TallDisplayLayout{
         true,
         t,
@@ -448,8 +483,6 @@ constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; dis
 
 // Right of Resolution, on its row, in the unscaled window: free space that no
 // widget or label covers. Its label stands above it, as Resolution's does.
-constexpr int kUnscaledWidth = 602;
-constexpr int kUnscaledHeight = 331;
 constexpr int kDisplayX = 408;
 constexpr int kDisplayY = 69;
 constexpr int kDisplayW = 180;
@@ -469,28 +502,32 @@ DisplayChoiceState displays;
 // By the window's present size, so a choice made after the tall-display
 // scaling lands where the scaling would have put it.
 int scaledX(int x) {
-    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kUnscaledWidth));
+    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kLayoutWidth));
 }
 int scaledY(int y) {
-    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kUnscaledHeight));
+    return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kLayoutHeight));
 }
 
 // The sizes of `display`; the size chosen now stays where that display has
 // it, else Auto.
 void listSizesOf(int display) {
-    const StoredResolution chosen = storedResolutionOf(resolution->value(), vrel::g_displayModes);
-    vrel::EnumerateDisplayModes(static_cast<Uint32>(display));
+    const StoredResolution chosen = storedResolutionOf(resolution->value(), model.modes);
     resolution->menu(menu_resolution);
-    addDisplayModeItems(vrel::g_displayModes);
+    addDisplayModeItems(vrel::SDLListDisplayModes(display));
     setItemSizes(resolution, resolution->labelsize());
-    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, vrel::g_displayModes).item);
+    resolution->value(resolutionToShow(StoredResolution{0, chosen.width, chosen.height}, model.modes).item);
     resolution->redraw();
     if (fitLabels(myWindow)) myWindow->redraw();  // another display's sizes may be longer
     displays.listed = display;
+    takeDisplayAndSize();
 }
 
 void displayPickedCB(Fl_Widget*, void*) {
     listSizesOf(display_choice->value());
+}
+
+void listedDisplayIs(int display) {
+    displays.listed = display;
 }
 
 Fl_Choice* makeDisplayChoice() {
@@ -584,7 +621,7 @@ void followDisplayChanges() {
     if (!screens && names == displays.names) return;
     const StoredDisplay chosen = chosenDisplay();
     const DisplayShown shown = displayToShow(chosen, names);
-    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name);
+    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name.c_str());
     showDisplayChoice(names, shown.display);
     listSizesOf(shown.display);
 }

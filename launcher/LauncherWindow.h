@@ -1,7 +1,9 @@
 // The options window: its widgets and their handles, the static menus and
-// the background picture, the callbacks, the Resolution items of this
-// start's display, the enlargement on tall displays, and the focus mark. The
-// player's choices go into the widgets and come out of them as a value.
+// the background picture, the callbacks, the Resolution items of the chosen
+// display, the Display choice, the enlargement on tall displays, label
+// fitting and the focus mark. It shows the PlayerChoices it is handed and
+// writes each change the player makes into them; what Launch does is its
+// owner's.
 #pragma once
 
 #include "Settings.h"
@@ -20,7 +22,8 @@
 
 #include <vector>
 
-// Set once by build_ui; the widgets are the only in-memory copy of the choices.
+// The window's own handles, set by build_ui; the choices live in the value
+// handed to build_ui.
 extern Fl_Double_Window* myWindow;
 extern Fl_Group* background;
 extern Fl_Check_Button* windowed;
@@ -41,25 +44,32 @@ extern Fl_Menu_Item menu_fps[];
 
 extern Fl_RGB_Image image_background;
 
-Fl_Double_Window* build_ui();
+// The name and icon docks and task bars know every window of the launcher
+// by, the message boxes too, also where the options window is never built.
+void useApplicationIdentity();
 
-// Puts the stored choices into the widgets, once the Resolution list is filled.
+// What Launch does with the choices shown in `window`: answers true when the
+// window is to be shown again (the game failed at once), false when it goes.
+using LaunchHook = bool (*)(const PlayerChoices& choices, Fl_Window* window);
+
+// The window over `choices`, which must outlive it; `launch` may be null
+// (Launch then only closes the window).
+Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch);
+
+// Puts the choices into the widgets, once the Resolution items of the chosen
+// display (choices.displayIndex) are in.
 void finalize_ui();
-
-// The choices the widgets show, and the reverse. A choice refuses an item
-// that it does not have and keeps its own.
-PlayerChoices choicesFromWidgets();
-void showChoices(const PlayerChoices& choices);
 
 // The window's close box: nothing stored, no game.
 void closeWindowCB(Fl_Widget*, void*);
-// Launch (and Return): store the choices, start the game, close the window;
-// the window comes back when the game fails at once.
+// Launch (and Return): the owner's LaunchHook, then the window closes, or
+// shows again when the hook says so.
 void saveAndCloseWindowCB(Fl_Widget*, void*);
-// Reset: the widgets back to the defaults; nothing is stored.
+// Reset: the choices back to the defaults, shown; nothing is stored.
 void resetPrefs(Fl_Widget*, void*);
 
-// One Resolution item "WxH" per display mode, in list order, after "Auto".
+// One Resolution item "WxH" per display mode, in list order, after "Auto";
+// the list that the Resolution items stand for from now on.
 void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
 
 // The Display choice and the Resolution list follow the displays plugged in
@@ -69,19 +79,13 @@ void addDisplayModeItems(const std::vector<SDL_DisplayMode>& modes);
 // open, since it holds the items.
 void followDisplayChanges();
 
-// Either Shift key held right now, or the -show_launcher switch, shows the
-// window for this run: only the widget changes, Launch stores it.
-void applyShowOverride(bool showSwitch);
-
 // The note after an unclean end of the game, for this run only: along the
 // window's top edge, above the options, where no widget lies at any scale.
 // It takes no focus and moves nothing; its text's size follows its width.
 // Answers the note (null without a window).
 Fl_Box* showLastGameNote(const char* text);
 
-// The window while it is on the screen, else null. Its handle outlives the
-// window once Launch, the close box or a quit request has queued it for
-// deletion, so it is looked up among the shown windows, never dereferenced.
+// The window while it is on the screen, else null (see onScreen).
 Fl_Window* shownLauncherWindow();
 
 // Label size of every widget below `group` and of every item of its choices;

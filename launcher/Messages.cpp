@@ -180,6 +180,12 @@ void placeBox(Fl_Window& box) {
 
 }  // namespace
 
+Fl_Window* onScreen(const Fl_Window* window) {
+    for (Fl_Window* shown = Fl::first_window(); window && shown; shown = Fl::next_window(shown))
+        if (shown == window) return shown;
+    return nullptr;
+}
+
 ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, int w, int h) {
     const ScreenRect& around = owner ? *owner : workArea;
     int x = around.x + (around.w - w) / 2;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+class Fl_Window;
+
 enum class StartAction { Run, PrintHelp, PrintVersion };
 
 struct CommandLine {
@@ -37,6 +39,11 @@ constexpr std::size_t kErrorBoxTextBytes = 1024;
 // window, or on the screen when that is hidden. While one box is open
 // another is not shown (as the toolkit's own boxes do).
 void showErrorBox(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
+
+// `window` while it is on the screen, else null. A handle outlives its window
+// once Launch, the close box or a quit request has queued it for deletion,
+// so it is looked up among the shown windows, never dereferenced.
+Fl_Window* onScreen(const Fl_Window* window);
 
 struct ScreenRect {
     int x, y, w, h;

@@ -1,5 +1,7 @@
 #include "Pad.h"
 
+#include "Messages.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
@@ -65,15 +67,6 @@ constexpr int kStickSource = 1000;
 HeldMove held;
 std::map<SDL_JoystickID, int[2]> stickPushes;  // per controller, left X and Y
 
-// The window while it is on the screen, else null. A handle outlives its
-// window once Launch, the close box or a quit request has queued it for
-// deletion, so it is looked up among the shown windows, never dereferenced.
-Fl_Window* isShown(Fl_Window* window) {
-    for (Fl_Window* shown = Fl::first_window(); shown; shown = Fl::next_window(shown))
-        if (shown == window && window) return shown;
-    return nullptr;
-}
-
 void collectFocusable(Fl_Group* group, std::vector<Fl_Widget*>& out) {
     for (int i = 0; i < group->children(); ++i) {
         Fl_Widget* child = group->child(i);
@@ -137,7 +130,7 @@ void repeatHeld(void*) {
     if (held.action == PadAction::None) return;
     // Hidden or closed while the button was held: the release may never reach
     // us (the game's watch passes no controller events), so the hold ends here.
-    if (!isShown(held.targets.window)) {
+    if (!onScreen(held.targets.window)) {
         held = HeldMove{};
         return;
     }
@@ -178,20 +171,6 @@ void forget(SDL_JoystickID instanceId) {
 }
 
 }  // namespace
-
-const char* padActionName(PadAction action) {
-    switch (action) {
-        case PadAction::None: return "none";
-        case PadAction::FocusNext: return "focus next";
-        case PadAction::FocusPrevious: return "focus previous";
-        case PadAction::PickPrevious: return "pick previous";
-        case PadAction::PickNext: return "pick next";
-        case PadAction::Activate: return "activate";
-        case PadAction::Launch: return "launch";
-        case PadAction::Close: return "close";
-    }
-    return "?";
-}
 
 PadAction padActionForButton(int button) {
     for (const ButtonRule& rule : kButtonRules)
@@ -248,7 +227,7 @@ void performPadAction(PadAction action, const PadTargets& targets) {
         actOnMessageBox(box, action);
         return;
     }
-    Fl_Window* window = isShown(targets.window);
+    Fl_Window* window = onScreen(targets.window);
     if (!window) return;
     switch (action) {
         case PadAction::FocusNext: moveFocus(window, 1); break;

@@ -24,8 +24,6 @@ enum class PadAction {
     Close,          // as Escape
 };
 
-const char* padActionName(PadAction action);
-
 PadAction padActionForButton(int button);  // an SDL_GameControllerButton
 
 // Moves repeat while their button is held, as a held key does; the others act once.

@@ -1,33 +1,157 @@
 #include "Settings.h"
 
 #include "Messages.h"
-#include "SDLBoilerplate.h"
-#include "SettingsFile.h"
 
 #include <FL/Fl_Preferences.H>
 
+#include <variant>
+
 namespace {
 
-// ---- The Resolution list: "Auto", then one item per display mode.
+// ---- The store's entries: one row each.
 
-constexpr int kAutoItem = 0;
-constexpr int kItemsBeforeModes = 1;  // "Auto"
-constexpr int kEndMarker = 1;         // counted by the choice's size()
+// An int kept as it is.
+struct Number {
+    int PlayerChoices::*field;
+    int fallback;
+};
 
-bool sizeStored(const StoredResolution& stored) {
-    return stored.width > 0 && stored.height > 0;
+// A bool kept as 1 or 0; only exactly 1 reads as on.
+struct Switch {
+    bool PlayerChoices::*field;
+    bool fallback;
+};
+
+// A text, cut to `bytes` - 1 when read.
+struct Text {
+    std::string PlayerChoices::*field;
+    const char* fallback;
+    std::size_t bytes;
+};
+
+// Several bools in one int, a bit each; other bits carry nothing.
+struct Bit {
+    int mask;
+    bool PlayerChoices::*field;
+};
+struct Bits {
+    const Bit* bits;
+    std::size_t count;
+    int fallback;
+};
+
+struct StoreEntry {
+    const char* key;
+    std::variant<Number, Switch, Text, Bits> kind;
+    // Stored only where this is true (else the entry in the file stays as it
+    // was); null: always.
+    bool PlayerChoices::*keptWhen = nullptr;
+};
+
+constexpr Bit kLaunchFlags[] = {
+    {1, &PlayerChoices::windowed},
+    {2, &PlayerChoices::vsync},
+    {4, &PlayerChoices::postProcess},
+};
+
+// In the order Launch writes them, which is the order of a new file's lines.
+const StoreEntry kStoreEntries[] = {
+    {"FPS", Number{&PlayerChoices::fpsItem, 0}},
+    {"Resolution", Number{&PlayerChoices::resolutionItem, 0}},
+    {"ResolutionWidth", Number{&PlayerChoices::resolutionWidth, 0}},
+    {"ResolutionHeight", Number{&PlayerChoices::resolutionHeight, 0}},
+    {"LaunchFlags", Bits{kLaunchFlags, sizeof kLaunchFlags / sizeof kLaunchFlags[0], 6}},
+    {"RunLauncher", Switch{&PlayerChoices::showLauncher, true}},
+    {"DisplayName", Text{&PlayerChoices::displayName, "", kDisplayNameBytes}, &PlayerChoices::displayChosen},
+    {"DisplayIndex", Number{&PlayerChoices::displayIndex, 0}, &PlayerChoices::displayChosen},
+};
+
+// An entry's value as the store holds it: a number, or a text.
+struct StoredValue {
+    int number = 0;
+    std::string text;
+};
+
+template <class... Kinds>
+struct Overloaded : Kinds... {
+    using Kinds::operator()...;
+};
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
+
+bool isText(const StoreEntry& entry) {
+    return std::holds_alternative<Text>(entry.kind);
 }
 
-// ---- The store.
+StoredValue fallbackOf(const StoreEntry& entry) {
+    return std::visit(Overloaded{
+                          [](const Number& n) { return StoredValue{n.fallback, {}}; },
+                          [](const Switch& s) { return StoredValue{s.fallback ? 1 : 0, {}}; },
+                          [](const Text& t) { return StoredValue{0, t.fallback}; },
+                          [](const Bits& b) { return StoredValue{b.fallback, {}}; },
+                      },
+                      entry.kind);
+}
 
-constexpr char kFpsKey[] = "FPS";
-constexpr char kResolutionKey[] = "Resolution";
-constexpr char kResolutionWidthKey[] = "ResolutionWidth";
-constexpr char kResolutionHeightKey[] = "ResolutionHeight";
-constexpr char kLaunchFlagsKey[] = "LaunchFlags";
-constexpr char kRunLauncherKey[] = "RunLauncher";
-constexpr char kDisplayNameKey[] = "DisplayName";
-constexpr char kDisplayIndexKey[] = "DisplayIndex";
+void put(const StoreEntry& entry, const StoredValue& value, PlayerChoices& choices) {
+    std::visit(Overloaded{
+                   [&](const Number& n) { choices.*n.field = value.number; },
+                   [&](const Switch& s) { choices.*s.field = value.number == 1; },
+                   [&](const Text& t) { choices.*t.field = value.text; },
+                   [&](const Bits& b) {
+                       for (std::size_t i = 0; i < b.count; ++i)
+                           choices.*b.bits[i].field = (value.number & b.bits[i].mask) != 0;
+                   },
+               },
+               entry.kind);
+}
+
+StoredValue valueOf(const StoreEntry& entry, const PlayerChoices& choices) {
+    return std::visit(Overloaded{
+                          [&](const Number& n) { return StoredValue{choices.*n.field, {}}; },
+                          [&](const Switch& s) { return StoredValue{choices.*s.field ? 1 : 0, {}}; },
+                          [&](const Text& t) { return StoredValue{0, choices.*t.field}; },
+                          [&](const Bits& b) {
+                              int number = 0;
+                              for (std::size_t i = 0; i < b.count; ++i)
+                                  number |= choices.*b.bits[i].field ? b.bits[i].mask : 0;
+                              return StoredValue{number, {}};
+                          },
+                      },
+                      entry.kind);
+}
+
+// The toolkit's reading: a missing entry gives the fallback; text that is not
+// a number reads as 0, a number followed by text as its number.
+StoredValue readEntry(Fl_Preferences& store, const StoreEntry& entry) {
+    StoredValue value = fallbackOf(entry);
+    if (const Text* text = std::get_if<Text>(&entry.kind)) {
+        std::vector<char> buffer(text->bytes, '\0');
+        store.get(entry.key, buffer.data(), value.text.c_str(), static_cast<int>(buffer.size()));
+        value.text = buffer.data();
+    } else {
+        store.get(entry.key, value.number, value.number);
+    }
+    return value;
+}
+
+bool kept(const StoreEntry& entry, const PlayerChoices& choices) {
+    return !entry.keptWhen || choices.*entry.keptWhen;
+}
+
+void writeEntry(Fl_Preferences& store, const StoreEntry& entry, const StoredValue& value) {
+    if (isText(entry)) store.set(entry.key, value.text.c_str());
+    else store.set(entry.key, value.number);
+}
+
+// The entry is there with `wanted`, as just set.
+bool holds(Fl_Preferences& store, const StoreEntry& entry, const StoredValue& wanted) {
+    if (!store.entryExists(entry.key)) return false;
+    const StoredValue found = readEntry(store, entry);
+    return isText(entry) ? found.text == wanted.text : found.number == wanted.number;
+}
+
+// ---- Messages.
 
 constexpr char kFallbackNotice[] = "No preference directory; the launcher settings live in the toolkit's user store";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
@@ -39,117 +163,106 @@ constexpr char kNotStoredMessage[] =
     "Your choices could not be saved, so the launcher will not remember them next time.\n\n"
     "Orvex starts with them now. The settings could not be written to:\n%s";
 
-struct StoredValues {
-    int fps;
-    StoredResolution resolution;
-    int launchFlags;
-    int runLauncher;
-    bool displayKept;
-    StoredDisplay display;
-};
-
 // The store's place as messages name it.
-void storePlace(char (&place)[kPathTextBytes]) {
-    const char* prefPath = vrel::SDLGetPrefPath();
-    if (prefPath) tidyPath(prefPath, place);
-    else SDL_strlcpy(place, kFallbackLocation, sizeof place);
+void storePlace(const SettingsPlace& place, char (&shown)[kPathTextBytes]) {
+    if (place.fallback) SDL_strlcpy(shown, kFallbackLocation, sizeof shown);
+    else tidyPath(place.folder.c_str(), shown);
 }
 
-// The choices as the store keeps them; also the defaults of a missing entry.
-StoredValues storedValuesOf(const PlayerChoices& choices) {
-    return StoredValues{
-        choices.fpsItem,
-        storedResolutionOf(choices.resolutionItem, vrel::g_displayModes),
-        launchFlagsOf(choices.windowed, choices.vsync, choices.postProcess),
-        choices.showLauncher ? 1 : 0,
-        choices.displayChosen,
-        choices.display,
-    };
+// ---- The Resolution list: "Auto", then one item per display mode.
+
+constexpr int kAutoItem = 0;
+constexpr int kItemsBeforeModes = 1;  // "Auto"
+
+bool sizeStored(const StoredResolution& stored) {
+    return stored.width > 0 && stored.height > 0;
 }
 
-StoredValues readStore(Fl_Preferences& store) {
-    const StoredValues defaults = storedValuesOf(kDefaultChoices);
-    StoredValues values = defaults;
-    store.get(kFpsKey, values.fps, defaults.fps);
-    store.get(kResolutionKey, values.resolution.index, defaults.resolution.index);
-    store.get(kResolutionWidthKey, values.resolution.width, defaults.resolution.width);
-    store.get(kResolutionHeightKey, values.resolution.height, defaults.resolution.height);
-    store.get(kLaunchFlagsKey, values.launchFlags, defaults.launchFlags);
-    store.get(kRunLauncherKey, values.runLauncher, defaults.runLauncher);
-    store.get(kDisplayNameKey, values.display.name, "", static_cast<int>(sizeof values.display.name));
-    store.get(kDisplayIndexKey, values.display.index, defaults.display.index);
-    return values;
-}
-
-bool holds(Fl_Preferences& store, const char* key, int wanted) {
-    int value = 0;
-    return store.get(key, value, 0) && value == wanted;
-}
-
-bool holds(Fl_Preferences& store, const char* key, const char* wanted) {
-    char value[kDisplayNameBytes] = {};
-    return store.get(key, value, "", static_cast<int>(sizeof value)) && SDL_strcmp(value, wanted) == 0;
-}
-
-bool holdsDisplay(Fl_Preferences& store, const StoredValues& wanted) {
-    if (!wanted.displayKept) return true;
-    return holds(store, kDisplayNameKey, wanted.display.name) && holds(store, kDisplayIndexKey, wanted.display.index);
-}
-
-// The stored display among the connected ones; its sizes judge the stored size.
-StoredDisplay displayToStart(const StoredDisplay& stored) {
-    const std::vector<std::string> names = connectedDisplayNames();
-    const DisplayShown shown = displayToShow(stored, names);
-    if (shown.storedGone) SDL_Log(kDisplayGoneNotice, stored.name);
-    if (shown.display != 0) vrel::EnumerateDisplayModes(static_cast<Uint32>(shown.display));
-    return storedDisplayOf(shown.display, names);
-}
-
-void writeStore(Fl_Preferences& store, const StoredValues& values) {
-    store.set(kFpsKey, values.fps);
-    store.set(kResolutionKey, values.resolution.index);
-    store.set(kResolutionWidthKey, values.resolution.width);
-    store.set(kResolutionHeightKey, values.resolution.height);
-    store.set(kLaunchFlagsKey, values.launchFlags);
-    store.set(kRunLauncherKey, values.runLauncher);
-    if (values.displayKept) {
-        store.set(kDisplayNameKey, values.display.name);
-        store.set(kDisplayIndexKey, values.display.index);
-    }
-}
-
-// Every entry must be there with the value just set.
-bool storeHolds(Fl_Preferences& store, const StoredValues& wanted) {
-    return holds(store, kFpsKey, wanted.fps) && holds(store, kResolutionKey, wanted.resolution.index) &&
-           holds(store, kResolutionWidthKey, wanted.resolution.width) &&
-           holds(store, kResolutionHeightKey, wanted.resolution.height) &&
-           holds(store, kLaunchFlagsKey, wanted.launchFlags) && holds(store, kRunLauncherKey, wanted.runLauncher) &&
-           holdsDisplay(store, wanted);
-}
-
-// The stored values; the defaults without a store, or with a damaged one.
-StoredValues storedValues() {
-    StoredValues values = storedValuesOf(kDefaultChoices);
-    const SettingsPlace place = settingsPlace();
-    // Read once per run, so the fallback is told once.
-    if (place.fallback) SDL_Log("%s", kFallbackNotice);
-    if (place.file.empty()) return values;
-    if (!readSettingsFile(place.file, [&](Fl_Preferences& store) { values = readStore(store); })) {
-        char shown[kPathTextBytes];
-        tidyPath(place.file.c_str(), shown);
-        SDL_Log(kDamagedNotice, shown);
-    }
-    return values;
+int resolutionItemCount(const std::vector<SDL_DisplayMode>& modes) {
+    return kItemsBeforeModes + static_cast<int>(modes.size());
 }
 
 }  // namespace
 
+PlayerChoices defaultChoices() {
+    PlayerChoices choices;
+    for (const StoreEntry& entry : kStoreEntries) put(entry, fallbackOf(entry), choices);
+    return choices;
+}
+
+int fpsRateOf(int item) {
+    return item >= 0 && item < kFpsItemCount ? kFpsRates[item] : 0;
+}
+
+PlayerChoices storedChoices(const SettingsPlace& place) {
+    PlayerChoices choices = defaultChoices();
+    // Read once per run, so the fallback is told once.
+    if (place.fallback) SDL_Log("%s", kFallbackNotice);
+    if (place.file.empty()) return choices;
+    const bool readable = readSettingsFile(place.file, [&](Fl_Preferences& store) {
+        for (const StoreEntry& entry : kStoreEntries) put(entry, readEntry(store, entry), choices);
+    });
+    if (!readable) {
+        char shown[kPathTextBytes];
+        tidyPath(place.file.c_str(), shown);
+        SDL_Log(kDamagedNotice, shown);
+    }
+    return choices;
+}
+
+ChoicesToShow settleChoices(const PlayerChoices& stored, const std::vector<ConnectedDisplay>& displays) {
+    std::vector<std::string> names;
+    for (const ConnectedDisplay& display : displays) names.push_back(display.name);
+    const DisplayShown display = displayToShow(StoredDisplay{stored.displayName, stored.displayIndex}, names);
+    if (display.storedGone) SDL_Log(kDisplayGoneNotice, stored.displayName.c_str());
+
+    ChoicesToShow shown{stored, {}};
+    const StoredDisplay chosen = storedDisplayOf(display.display, names);
+    shown.choices.displayIndex = chosen.index;
+    shown.choices.displayName = chosen.name;
+    shown.choices.displayChosen = false;  // the window tells, where it offers the choice
+    if (static_cast<std::size_t>(display.display) < displays.size()) shown.modes = displays[display.display].modes;
+
+    const StoredResolution size{stored.resolutionItem, stored.resolutionWidth, stored.resolutionHeight};
+    const ResolutionShown resolution = resolutionToShow(size, shown.modes);
+    if (resolution.storedSizeGone) SDL_Log(kSizeGoneNotice, size.width, size.height);
+    chooseResolution(shown.choices, resolution.item, shown.modes);
+    shown.choices.fpsItem = shownItem(stored.fpsItem, kFpsItemCount);
+    return shown;
+}
+
+ChoicesToShow readPrefs(const SettingsPlace& place, const std::vector<ConnectedDisplay>& displays) {
+    return settleChoices(storedChoices(place), displays);
+}
+
+bool writePrefs(const SettingsPlace& place, const PlayerChoices& choices) {
+    const auto edit = [&](Fl_Preferences& store) {
+        for (const StoreEntry& entry : kStoreEntries)
+            if (kept(entry, choices)) writeEntry(store, entry, valueOf(entry, choices));
+    };
+    const auto holdsAll = [&](Fl_Preferences& store) {
+        for (const StoreEntry& entry : kStoreEntries)
+            if (kept(entry, choices) && !holds(store, entry, valueOf(entry, choices))) return false;
+        return true;
+    };
+    if (!place.file.empty() && saveSettingsFile(place.file, edit, holdsAll)) return true;
+    char where[kPathTextBytes];
+    storePlace(place, where);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
+    return false;
+}
+
+void tellSettingsNotStored(const SettingsPlace& place) {
+    char shown[kPathTextBytes];
+    storePlace(place, shown);
+    showErrorBox(kNotStoredMessage, shown);
+}
+
 ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vector<SDL_DisplayMode>& modes) {
-    const int modeCount = static_cast<int>(modes.size());
-    if (!sizeStored(stored))
-        return {resolutionIndexToShow(stored.index, kItemsBeforeModes + modeCount + kEndMarker), false};
-    for (int i = 0; i < modeCount; ++i)
-        if (modes[i].w == stored.width && modes[i].h == stored.height) return {kItemsBeforeModes + i, false};
+    if (!sizeStored(stored)) return {shownItem(stored.index, resolutionItemCount(modes)), false};
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].w == stored.width && modes[i].h == stored.height)
+            return {kItemsBeforeModes + static_cast<int>(i), false};
     return {kAutoItem, true};
 }
 
@@ -159,45 +272,15 @@ StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>
     return {item, mode->w, mode->h};
 }
 
+void chooseResolution(PlayerChoices& choices, int item, const std::vector<SDL_DisplayMode>& modes) {
+    const StoredResolution chosen = storedResolutionOf(item, modes);
+    choices.resolutionItem = chosen.index;
+    choices.resolutionWidth = chosen.width;
+    choices.resolutionHeight = chosen.height;
+}
+
 const SDL_DisplayMode* modeOfResolutionItem(int item, const std::vector<SDL_DisplayMode>& modes) {
     // Compared before the subtraction, which would overflow below the list.
     if (item < kItemsBeforeModes || item - kItemsBeforeModes >= static_cast<int>(modes.size())) return nullptr;
     return &modes[item - kItemsBeforeModes];
-}
-
-PlayerChoices readPrefs() {
-    const StoredValues values = storedValues();
-
-    const StoredDisplay display = displayToStart(values.display);
-    const ResolutionShown shown = resolutionToShow(values.resolution, vrel::g_displayModes);
-    if (shown.storedSizeGone) SDL_Log(kSizeGoneNotice, values.resolution.width, values.resolution.height);
-    PlayerChoices choices = kDefaultChoices;
-    choices.fpsItem = values.fps;
-    choices.resolutionItem = shown.item;
-    choices.windowed = (values.launchFlags & kWindowedFlag) != 0;
-    choices.vsync = (values.launchFlags & kVSyncFlag) != 0;
-    choices.postProcess = (values.launchFlags & kPostProcessFlag) != 0;
-    choices.showLauncher = launcherShownFor(values.runLauncher);
-    choices.display = display;
-    return choices;
-}
-
-bool writePrefs(const PlayerChoices& choices) {
-    const StoredValues values = storedValuesOf(choices);
-    const SettingsPlace place = settingsPlace();
-    if (!place.file.empty() &&
-        saveSettingsFile(
-            place.file, [&](Fl_Preferences& store) { writeStore(store, values); },
-            [&](Fl_Preferences& store) { return storeHolds(store, values); }))
-        return true;
-    char where[kPathTextBytes];
-    storePlace(where);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotStoredError, where);
-    return false;
-}
-
-void tellSettingsNotStored() {
-    char place[kPathTextBytes];
-    storePlace(place);
-    showErrorBox(kNotStoredMessage, place);
 }

@@ -1,47 +1,77 @@
-// The player's choices and their per-user store: the one table of defaults,
-// reading and writing the store's entries (SettingsFile keeps its file:
-// where it lies, the checks that keep the toolkit's reader off a file it
-// would crash or hang on, the save made whole), and the Resolution choice as
-// the store keeps it. Free of the window: the window puts a PlayerChoices
-// into its widgets and takes one out of them.
+// The player's choices and their per-user store. PlayerChoices is the one
+// in-memory copy of the choices: the start-up flow owns it, the window shows
+// it and writes the player's changes into it, the launch reads it. One table
+// in Settings.cpp holds every stored entry (its key, its field, its default,
+// its kind); reading, writing, Reset and a missing entry all go by it.
+// SettingsFile keeps the file itself. Free of the window and of the layer's
+// globals: what the store holds and the connected displays are handed in.
 #pragma once
 
 #include "DisplayChoice.h"
+#include "SettingsFile.h"
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
+// The defaults are the store table's (defaultChoices); a PlayerChoices{} is
+// all off and zero.
 struct PlayerChoices {
-    bool windowed;
-    bool vsync;
-    bool postProcess;
-    int fpsItem;          // -1: no item selected
-    const char* fpsText;  // the selected FPS item's text, which the game's flag carries; null when none
-    int resolutionItem;   // see modeOfResolutionItem; -1: no item selected
-    bool showLauncher;
-    // The display the game starts on, by SDL's index, with its name. The
-    // store keeps it only where `displayChosen`: where the player had a
-    // Display choice, so a start on one display forgets no display unplugged.
-    StoredDisplay display = {};
+    bool windowed = false;
+    bool vsync = false;
+    bool postProcess = false;
+    int fpsItem = 0;  // see kFpsRates; -1: no item selected
+    // The Resolution item of the chosen display's list (see
+    // modeOfResolutionItem; -1: no item selected) and its size, 0 and 0 for
+    // Auto or no item. The size means the same on another display's list.
+    int resolutionItem = 0;
+    int resolutionWidth = 0;
+    int resolutionHeight = 0;
+    bool showLauncher = false;
+    // The display the game starts on: SDL's index, and its name.
+    int displayIndex = 0;
+    std::string displayName;
+    // The store keeps the display only where the player had a Display
+    // choice, so a start on one display forgets no display unplugged.
     bool displayChosen = false;
 };
 
-// What Reset restores and what a missing entry reads as.
-constexpr PlayerChoices kDefaultChoices{false, true, true, 0, nullptr, 0, true};
+// What Reset restores and a missing entry reads as.
+PlayerChoices defaultChoices();
 
-// The stored choices, the defaults for what is missing; a damaged file reads
-// as the defaults, with a log line. The items are as the choices would take
-// them: one that names no item is left to the choice to refuse. The stored
-// display is looked for among the connected ones (display 0, with a log
-// line, when it is gone); when it is another than display 0, the display-mode
-// list is made that display's, against which the stored size is judged.
-PlayerChoices readPrefs();
+// The FPS items in order, by the rate the game's flag carries; 0 is "Auto".
+constexpr int kFpsRates[] = {0, 60, 30, 20, 15};
+constexpr int kFpsItemCount = static_cast<int>(sizeof kFpsRates / sizeof kFpsRates[0]);
+// The rate of an FPS item; 0 for Auto, no item or one past the list.
+int fpsRateOf(int item);
+
+// The choices as the store at `place` keeps them, the defaults for what is
+// missing; no store or a damaged one reads as the defaults, with a log line,
+// and so does the toolkit's user store standing in for the layer's folder.
+// Items are as stored: settleChoices judges them.
+PlayerChoices storedChoices(const SettingsPlace& place);
+
+struct ChoicesToShow {
+    PlayerChoices choices;
+    std::vector<SDL_DisplayMode> modes;  // the chosen display's: the Resolution list
+};
+
+// The stored choices against the displays connected now (SDL's order, the
+// primary first): the stored display found by name (display 0, with a log
+// line, when it is gone), the stored size on that display's list (Auto, with
+// a log line, when it lacks it), and every item as the window's choices take
+// it (one that names no item is "Auto"; -1 selects none).
+ChoicesToShow settleChoices(const PlayerChoices& stored, const std::vector<ConnectedDisplay>& displays);
+
+// Both, for the start: what the window shows and the game is started with.
+ChoicesToShow readPrefs(const SettingsPlace& place, const std::vector<ConnectedDisplay>& displays);
 // True when the store holds `choices` afterwards; a failure is logged.
-bool writePrefs(const PlayerChoices& choices);
+bool writePrefs(const SettingsPlace& place, const PlayerChoices& choices);
 // The message box for a failed writePrefs: the game still starts, the choices
 // are not remembered.
-void tellSettingsNotStored();
+void tellSettingsNotStored(const SettingsPlace& place);
 
 // The Resolution list is "Auto" and then one item per display mode in list
 // order: item i (from 1) stands for modes[i - 1]. Null for Auto, no item, or
@@ -70,25 +100,11 @@ ResolutionShown resolutionToShow(const StoredResolution& stored, const std::vect
 // What Launch stores for `item` of this start's list.
 StoredResolution storedResolutionOf(int item, const std::vector<SDL_DisplayMode>& modes);
 
-// A stored Resolution index that names no item of this start's list shows
-// "Auto" instead. `menuSize` is the choice's size(), which counts the end
-// marker: the last item is size() - 2, and size() - 1 is the marker.
-constexpr int resolutionIndexToShow(int stored, int menuSize) {
-    return stored >= menuSize - 1 ? 0 : stored;
-}
+// `item` of `modes`' list into the choices, with its size.
+void chooseResolution(PlayerChoices& choices, int item, const std::vector<SDL_DisplayMode>& modes);
 
-constexpr int kWindowedFlag = 1;
-constexpr int kVSyncFlag = 2;
-constexpr int kPostProcessFlag = 4;
-
-constexpr int launchFlagsOf(bool windowedOn, bool vsyncOn, bool postProcessOn) {
-    return (windowedOn ? kWindowedFlag : 0) | (vsyncOn ? kVSyncFlag : 0) | (postProcessOn ? kPostProcessFlag : 0);
-}
-
-constexpr int kDefaultLaunchFlags =
-    launchFlagsOf(kDefaultChoices.windowed, kDefaultChoices.vsync, kDefaultChoices.postProcess);
-
-// Only exactly 1 shows the window; any other value starts the game directly.
-constexpr bool launcherShownFor(int runLauncher) {
-    return runLauncher == 1;
+// An item as a choice of `itemCount` items takes it: -1 selects none, one
+// that names no item leaves "Auto" (item 0).
+constexpr int shownItem(int item, int itemCount) {
+    return item == -1 || (item >= 0 && item < itemCount) ? item : 0;
 }

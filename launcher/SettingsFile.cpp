@@ -299,10 +299,8 @@ std::string readCopyParent() {
 }  // namespace
 
 SettingsPlace settingsPlaceFor(const char* prefPath, const std::string& home) {
-    SettingsPlace place{"", prefPath == nullptr};
-    std::string folder;
-    if (prefPath) folder = withoutTrailingSlash(prefPath);
-    else if (!home.empty()) folder = (withoutTrailingSlash(home) == "/" ? "" : withoutTrailingSlash(home)) + kUserStoreBelowHome;
+    SettingsPlace place{"", prefPath == nullptr, prefPath ? withoutTrailingSlash(prefPath) : ""};
+    const std::string folder = prefPath ? place.folder : vrel::PathBelowHome(home, kUserStoreBelowHome);
     if (!folder.empty() && toolkitReaches(folder)) place.file = folder + "/" + kFileName;
     return place;
 }

@@ -17,6 +17,7 @@ class Fl_Preferences;
 struct SettingsPlace {
     std::string file;  // "" when there is none the toolkit can reach: nothing is read or stored
     bool fallback;     // the toolkit's user store under the home: the layer has no preference directory
+    std::string folder;  // the layer's directory without its slash, also where it is too long; "" with the fallback
 };
 
 // The layer's preference directory when it has one, else the toolkit's user

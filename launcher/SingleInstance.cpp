@@ -1,8 +1,6 @@
 #include "SingleInstance.h"
 
 #include "EventLoop.h"
-#include "GameLaunch.h"
-#include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
@@ -34,9 +32,6 @@ constexpr int kListenBacklog = 4;
 // its way out still holds it: a later one tries again for this long.
 constexpr int kReachTries = 50;
 constexpr Uint64 kReachPauseMs = 20;
-// A first launcher that watches a game's first seconds answers once the
-// watch is over (with its box, or by ending): a later one waits that long.
-constexpr Uint64 kAnswerWaitMs = kGameWatchMs + 500;
 // While the first's queue of knocks is full, how often to try again.
 constexpr Uint64 kFullQueuePauseMs = 20;
 
@@ -241,10 +236,13 @@ void bringForward(Fl_Window* window) {
 #endif
 }
 
+// What this launcher shows, as its caller tells.
+InstanceSetup setup{0, nullptr};
+
 // A message box waits for the user: it is what must come forward.
 void bringForwardWhatWaits() {
     if (Fl_Window* modal = Fl::modal()) bringForward(modal);
-    else if (Fl_Window* window = shownLauncherWindow()) bringForward(window);
+    else if (Fl_Window* window = setup.shownWindow ? setup.shownWindow() : nullptr) bringForward(window);
 }
 
 enum class LockTake { Held, HeldElsewhere, OtherUsers, Failed };
@@ -337,7 +335,7 @@ enum class Knock {
 // Connects, trying again while the first's queue is full, then waits for
 // the answer; all before one deadline.
 Knock knockOn(int fd, const sockaddr_un& address, bool& told) {
-    const Uint64 deadline = SDL_GetTicks64() + kAnswerWaitMs;
+    const Uint64 deadline = SDL_GetTicks64() + setup.answerWaitMs;
     if (!told) SDL_Log(kKnockingNotice);
     told = true;
     while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -375,7 +373,8 @@ Knock knockAt(const sockaddr_un& address, bool& told) {
 
 }  // namespace
 
-InstanceRole claimSingleInstance() {
+InstanceRole claimSingleInstance(const InstanceSetup& instance) {
+    setup = instance;
     const char* prefPath = vrel::SDLGetPrefPath();
     if (!prefPath) {
         SDL_Log(kUnguardedNotice, kNoPrefPath);

@@ -9,6 +9,10 @@
 // game forward instead (bringGameForward).
 #pragma once
 
+#include <SDL.h>
+
+class Fl_Window;
+
 enum class InstanceRole {
     First,        // this launcher holds the lock (and answers later ones where it could listen)
     Unguarded,    // no lock of the user's could be taken: runs as if alone (the reason is logged)
@@ -17,12 +21,21 @@ enum class InstanceRole {
     QuitWaiting,  // a quit request came while waiting for the other's answer: end as a quit does
 };
 
+// What the caller tells the single instance, for the whole run.
+struct InstanceSetup {
+    // How long a later launcher waits for the first's answer: at least as
+    // long as the first may be busy without answering (it follows a game's
+    // start without running the toolkit).
+    Uint64 answerWaitMs;
+    // The window a knock brings forward while it is on the screen, else null;
+    // an open message box comes forward in its place. May be null itself.
+    Fl_Window* (*shownWindow)();
+};
+
 // Once per run, after the display is open and the event loop installed, and
-// before the window is built. A later launcher waits for the first's answer
-// at most as long as the first watches a game's start, and a quit request
-// ends the wait at once. The answering runs in the toolkit's wait, in any
-// loop it runs.
-InstanceRole claimSingleInstance();
+// before the window is built. A quit request ends a later launcher's wait at
+// once. The answering runs in the toolkit's wait, in any loop it runs.
+InstanceRole claimSingleInstance(const InstanceSetup& setup);
 
 // A game that runs already (its record says so) is brought forward instead
 // of a second one: its window (the one whose _NET_WM_PID is `pid`) is raised

@@ -5,6 +5,7 @@
 #include "LauncherWindow.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
+#include "SettingsFile.h"
 #include "SingleInstance.h"
 #include "ToolkitOptions.h"
 
@@ -33,6 +34,10 @@ constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be
 constexpr char kNoteFormat[] =
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
 
+// A first launcher that watches a game's first seconds answers once the
+// watch is over (with its box, or by ending): a later one waits that long.
+constexpr Uint64 kAnswerWaitMs = kGameWatchMs + 500;
+
 std::string recordPath() {
     return vrel::GameRecordPath(vrel::SDLGetPrefPath());
 }
@@ -44,38 +49,43 @@ void forgetUncleanEnd() {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRemoveFailedLog, recordPath().c_str(), std::strerror(errno));
 }
 
-// The window's widgets, built and filled for this start's display.
-Fl_Double_Window* buildWindow(bool showSwitch, const LastGame& last) {
-    Fl_Double_Window* window = build_ui();
+// The start-up flow's state for the whole run.
+struct Run {
+    PlayerChoices choices;  // the one copy; the window shows it and writes into it
+    std::vector<SDL_DisplayMode> modes;  // the chosen display's, as the Resolution items
+    int exitStatus = EXIT_SUCCESS;
+};
+
+Run& run() {
+    static Run state;
+    return state;
+}
+
+// Built only to be shown, and filled for the chosen display.
+Fl_Double_Window* buildWindow(const LastGame& last) {
+    Fl_Double_Window* window = build_ui(run().choices, launchFromWindow);
     if (!window) return nullptr;
-    addDisplayModeItems(vrel::g_displayModes);
+    addDisplayModeItems(run().modes);
     scaleForTallDisplay();
     fitLabels(window);
     finalize_ui();
-    Fl::check();
-    applyShowOverride(showSwitch);
     if (last.start == LastGameStart::AfterUncleanEnd) showLastGameNote(last.note);
+    installEventLoop(PadTargets{window, launch_button});
+    setPassStep(followDisplayChanges);
     return window;
 }
 
 // ---- The run.
 
-// After an unclean end the window is shown with the setting left as it is,
-// so Launch keeps the window switched off for the next start.
-int runWithLoop(Fl_Double_Window* window, bool afterUncleanEnd) {
-    if (!launcher_enabled->value() && !afterUncleanEnd) {
-        if (quit_requested()) {  // as on the window's path: no game after a quit
-            SDL_Log(kQuitBeforeLaunchLog);
-            return launcherExitStatus();
-        }
-        const LaunchOutcome outcome = launch_game(choicesFromWidgets(), nullptr);
-        if (!windowComesBack(outcome)) return launcherExitStatus();
-    }
-    if (quit_requested()) return launcherExitStatus();  // taken while the window was being built
+// The window until it is closed, the exit status afterwards.
+int runWindow(const LastGame& last) {
+    Fl_Double_Window* window = buildWindow(last);
+    if (!window) return run().exitStatus;
+    if (quit_requested()) return run().exitStatus;  // taken while the window was being built
     window->show();
-    if (afterUncleanEnd) forgetUncleanEnd();
+    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd();
     runWindowLoop();
-    return launcherExitStatus();
+    return run().exitStatus;
 }
 
 }  // namespace
@@ -137,6 +147,31 @@ bool openDisplay() {
 #endif
 }
 
+bool showOverride(bool showSwitch) {
+    // get_key asks for the keys held now; event_key only knows keys of events
+    // already received, and none has arrived before a window is shown.
+    return showSwitch || Fl::get_key(FL_Shift_L) || Fl::get_key(FL_Shift_R);
+}
+
+int exitStatusAfter(LaunchOutcome outcome) {
+    return outcome == LaunchOutcome::Refused ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window) {
+    const SettingsPlace place = settingsPlace();
+    // Told before the game starts: the box waits for the user, and a full
+    // screen game would hide it.
+    if (!writePrefs(place, choices)) tellSettingsNotStored(place);
+    if (quit_requested()) return false;  // the box was closed by it: no game
+    const LaunchOutcome outcome = launch_game(choices, window);
+    run().exitStatus = exitStatusAfter(outcome);
+    return windowComesBack(outcome);
+}
+
+int launcherExitStatus() {
+    return run().exitStatus;
+}
+
 LastGameStart lastGameStart(vrel::GameRecordVerdict verdict) {
     switch (verdict) {
     case vrel::GameRecordVerdict::Running:
@@ -176,33 +211,46 @@ LastGame findLastGame() {
     return last;
 }
 
-// The one launcher of this user: the running game comes forward, or the window
-// or the direct launch runs.
+// The one launcher of this user: the running game comes forward, or the
+// window or the direct launch runs. After an unclean end the window is shown
+// with the setting left as it is, so Launch keeps it switched off for the
+// next start.
 int runAsFirst(bool showSwitch) {
     const LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
         bringGameForward(last.pid);
         return EXIT_SUCCESS;
     }
-    Fl_Double_Window* window = buildWindow(showSwitch, last);
-    if (!window) return EXIT_SUCCESS;
-    installEventLoop(PadTargets{window, launch_button});
-    setPassStep(followDisplayChanges);
-    return runWithLoop(window, last.start == LastGameStart::AfterUncleanEnd);
+    // The one reading of the store and of the displays for the run.
+    ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
+    run().choices = read.choices;
+    run().modes = std::move(read.modes);
+    if (showOverride(showSwitch)) run().choices.showLauncher = true;  // Launch stores it
+    if (!run().choices.showLauncher && last.start != LastGameStart::AfterUncleanEnd) {
+        if (quit_requested()) {  // as on the window's path: no game after a quit
+            SDL_Log(kQuitBeforeLaunchLog);
+            return run().exitStatus;
+        }
+        const LaunchOutcome outcome = launch_game(run().choices, nullptr);
+        run().exitStatus = exitStatusAfter(outcome);
+        if (!windowComesBack(outcome)) return run().exitStatus;
+    }
+    return runWindow(last);
 }
 
 int runLauncher(bool showSwitch) {
     setToolkitOptions();  // before any widget asks the toolkit for one
+    useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher
     int status = EXIT_SUCCESS;
-    switch (claimSingleInstance()) {
+    switch (claimSingleInstance(InstanceSetup{kAnswerWaitMs, shownLauncherWindow})) {
         case InstanceRole::First:
         case InstanceRole::Unguarded:
             status = runAsFirst(showSwitch);
             break;
         case InstanceRole::Forwarded:  // its window came forward
         case InstanceRole::QuitWaiting:
-            status = launcherExitStatus();
+            status = EXIT_SUCCESS;
             break;
         case InstanceRole::Unanswered:  // nothing was seen to come forward
             status = EXIT_FAILURE;

@@ -4,18 +4,41 @@
 // at once.
 #pragma once
 
+#include "GameLaunch.h"
 #include "GameRecord.h"
+#include "Settings.h"
 
 #include <cstddef>
+#include <string>
+
+class Fl_Window;
 
 // Connects the toolkit to the display. False, with a line on stderr, when
 // there is none: the toolkit would otherwise end the process itself.
 bool openDisplay();
 
 // The whole run once the display is open and SDL started; answers the
-// process's exit status.
-// `showSwitch`: -show_launcher was given.
+// process's exit status. The store and the displays are read once; the
+// window is built only when it is shown: switched on, brought back by
+// `showSwitch` (-show_launcher) or a held Shift key, after an unclean end of
+// the game, or after a game that failed at once.
 int runLauncher(bool showSwitch);
+
+// Either Shift key held right now, or the -show_launcher switch: the window
+// shows for this run, as if switched on.
+bool showOverride(bool showSwitch);
+
+// The exit status after a launch: a failure only when the game could not be
+// started.
+int exitStatusAfter(LaunchOutcome outcome);
+
+// The window's Launch: the choices stored (a failure told in a box), the
+// game started from them and followed. The outcome becomes the exit status;
+// true when the window is to be shown again.
+bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window);
+
+// The exit status as the launches so far leave it.
+int launcherExitStatus();
 
 // How the game's last run went, from the record of the running game that
 // the game's side of the layer keeps (GameRecord.h).

@@ -6,6 +6,7 @@
 #include "ControllerMapping.h"
 #include "HotPlug.h"
 #include "SDLBoilerplate.h"
+#include "Slots.h"
 #include "SlotHaptics.h"
 
 #include <algorithm>
@@ -52,10 +53,6 @@ void forget(std::vector<SDL_JoystickID>& ids, SDL_JoystickID instanceId) {
     ids.erase(std::remove(ids.begin(), ids.end(), instanceId), ids.end());
 }
 
-bool isSlot(int slot) {
-    return slot >= 0 && slot < kMaxControllers;
-}
-
 // The slot that holds the joystick with this instance id, or -1.
 int slotHolding(SDL_JoystickID instanceId) {
     for (int slot = 0; slot < kMaxControllers; ++slot)
@@ -99,7 +96,7 @@ int firstFreeSlot() {
 // a controller whose removal is not handled yet; otherwise the first free
 // slot, so an attached controller is never overwritten. -1 when none is free.
 int chooseSlot(int deviceIndex) {
-    if (isSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
+    if (IsSlot(deviceIndex) && !SDLControllerIsConnected(deviceIndex)) return deviceIndex;
     return firstFreeSlot();
 }
 
@@ -116,7 +113,7 @@ void waitForSlot(int deviceIndex) {
 }
 
 void reportMapping(int slot) {
-    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    if (!IsSlot(slot) || !g_sdlControllers[slot]) return;
     char* mapping = SDL_GameControllerMapping(g_sdlControllers[slot]);
     if (mapping) {
         SDL_Log("Game Controller Setup: mapping[%s]", mapping);
@@ -311,7 +308,7 @@ bool SDLControllerIsConnected(int slot) {
             if (SDLControllerIsConnected(i)) return true;
         return false;
     }
-    return isSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
+    return IsSlot(slot) && g_sdlControllers[slot] && SDL_GameControllerGetAttached(g_sdlControllers[slot]);
 }
 
 // Only -1 (all controllers) has an effect. Controller events follow the

@@ -3,6 +3,7 @@
 #include "ButtonSync.h"
 #include "InputQueue.h"
 #include "SDLBoilerplate.h"
+#include "Slots.h"
 
 #include <atomic>
 
@@ -27,10 +28,6 @@ int SDLCALL countRemaps(void* /*unused*/, SDL_Event* event) {
 
 bool isButtonEvent(const SDL_Event& event) {
     return event.type == SDL_CONTROLLERBUTTONDOWN || event.type == SDL_CONTROLLERBUTTONUP;
-}
-
-bool isSlot(int slot) {
-    return slot >= 0 && slot < kMaxControllers;
 }
 
 // The record of the first slot that holds the joystick with this instance id.
@@ -115,7 +112,7 @@ void SDLControllerUpdate() {
 // says so. The watch is put back at every open, since SDL_Quit drops it; SDL
 // keeps one watch per callback only if the old one is removed first.
 void SeedButtons(int slot) {
-    if (!isSlot(slot) || !g_sdlControllers[slot]) return;
+    if (!IsSlot(slot) || !g_sdlControllers[slot]) return;
     SDL_DelEventWatch(countRemaps, nullptr);
     SDL_AddEventWatch(countRemaps, nullptr);
     readButtons(g_sdlControllers[slot], g_sdlControllersState[slot]);
@@ -133,7 +130,7 @@ bool OnControllerButtonEvent(const SDL_Event& event) {
 
 Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot) {
     if (button < 0 || button >= kControllerButtons) return 0;
-    if (isSlot(slot)) return g_sdlControllersState[slot].buttons[button];
+    if (IsSlot(slot)) return g_sdlControllersState[slot].buttons[button];
     if (slot != -1) return 0;
     Uint8 pressed = 0;
     for (const ControllerState& record : g_sdlControllersState) pressed |= record.buttons[button];
@@ -143,7 +140,7 @@ Uint8 SDLControllerGetButton(SDL_GameControllerButton button, int slot) {
 Sint16 SDLControllerGetAxis(SDL_GameControllerAxis axis, int slot) {
     if (axis < 0 || axis >= kControllerAxes) return 0;
     Sint32 value = 0;
-    if (isSlot(slot)) {
+    if (IsSlot(slot)) {
         value = g_sdlControllersState[slot].axes[axis];
     } else if (slot == -1) {
         for (const ControllerState& record : g_sdlControllersState) value += record.axes[axis];

@@ -4,25 +4,31 @@
 // from one start to the next.
 #include "SDLBoilerplate.h"
 
+#include <algorithm>
+
 namespace vrel {
 
 std::vector<SDL_DisplayMode> g_displayModes;
 
-void EnumerateDisplayModes(Uint32 displayIndex) {
-    const int index = static_cast<int>(displayIndex);
-    const int modeCount = SDL_GetNumDisplayModes(index);
-    g_displayModes.clear();
-
+std::vector<SDL_DisplayMode> SDLListDisplayModes(int displayIndex) {
+    std::vector<SDL_DisplayMode> modes;
     // Without the current mode there is no format to select by; an empty list
     // is better than sizes the display may not offer in its current format.
     SDL_DisplayMode current = {};
-    if (SDL_GetCurrentDisplayMode(index, &current) != 0) return;
+    if (SDL_GetCurrentDisplayMode(displayIndex, &current) != 0) return modes;
 
+    const int modeCount = SDL_GetNumDisplayModes(displayIndex);
     for (int i = 0; i < modeCount; ++i) {
         SDL_DisplayMode mode = {};
-        if (SDL_GetDisplayMode(index, i, &mode) != 0) continue;
-        if (mode.format == current.format && !DisplayModeExists(mode.w, mode.h)) g_displayModes.push_back(mode);
+        if (SDL_GetDisplayMode(displayIndex, i, &mode) != 0 || mode.format != current.format) continue;
+        const auto sameSize = [&](const SDL_DisplayMode& kept) { return kept.w == mode.w && kept.h == mode.h; };
+        if (std::none_of(modes.begin(), modes.end(), sameSize)) modes.push_back(mode);
     }
+    return modes;
+}
+
+void EnumerateDisplayModes(Uint32 displayIndex) {
+    g_displayModes = SDLListDisplayModes(static_cast<int>(displayIndex));
 }
 
 bool DisplayModeExists(int32_t width, int32_t height) {

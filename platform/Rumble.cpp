@@ -1,6 +1,7 @@
 // Rumble: one effect of unbounded length per slot's haptic device, created
 // and started by the first request and changed in place by every later one.
 #include "SDLBoilerplate.h"
+#include "Slots.h"
 #include "SlotHaptics.h"
 
 namespace vrel {
@@ -8,10 +9,6 @@ namespace vrel {
 namespace {
 
 constexpr Uint16 kSinePeriodMs = 100;
-
-bool isSlot(int slot) {
-    return slot >= 0 && slot < kMaxControllers;
-}
 
 // The kind follows what the slot's own device offers: SDL cannot change an
 // effect's type in place, nor create one its device does not offer.
@@ -66,11 +63,11 @@ void rumbleSlot(int slot, Uint16 largeMotor, Uint16 smallMotor) {
 }  // namespace
 
 void CreateOrUpdateHapticEffect(int slot, SDL_HapticEffect& effect) {
-    if (isSlot(slot) && g_sdlHaptics[slot]) createOrUpdate(slot, effect);
+    if (IsSlot(slot) && g_sdlHaptics[slot]) createOrUpdate(slot, effect);
 }
 
 void SDLHapticSetRumble(Uint16 largeMotor, Uint16 smallMotor, int slot) {
-    if (isSlot(slot)) rumbleSlot(slot, largeMotor, smallMotor);
+    if (IsSlot(slot)) rumbleSlot(slot, largeMotor, smallMotor);
     if (slot != -1) return;
     for (int each = 0; each < kMaxControllers; ++each) rumbleSlot(each, largeMotor, smallMotor);
 }

@@ -66,6 +66,9 @@ bool SDLGetDisplayBounds(int displayIndex, RECT* bounds);
 // Display modes. SDLInit lists display 0; listing another display replaces
 // the list, so the queries below then answer for that display.
 void EnumerateDisplayModes(Uint32 displayIndex);
+// The same list for any display, leaving g_displayModes alone: one mode per
+// distinct size in the display's current pixel format, in SDL's order.
+std::vector<SDL_DisplayMode> SDLListDisplayModes(int displayIndex);
 bool DisplayModeExists(int32_t width, int32_t height);
 SIZE SDLGetDisplayModeResolution(int32_t index);
 int32_t SDLGetActiveDisplayModeIndex();

@@ -53,11 +53,15 @@ std::string UserHomeFrom(const char* homeVariable, const char* passwordHome) {
     return "";
 }
 
-std::string UserDataHomeFrom(const char* dataHomeVariable, const std::string& home) {
-    if (isAbsolute(dataHomeVariable)) return dataHomeVariable;
+std::string PathBelowHome(const std::string& home, const char* below) {
     if (home.empty()) return "";
     const std::string base = withoutTrailingSlash(home);
-    return (base == "/" ? "" : base) + "/.local/share";
+    return (base == "/" ? "" : base) + below;
+}
+
+std::string UserDataHomeFrom(const char* dataHomeVariable, const std::string& home) {
+    if (isAbsolute(dataHomeVariable)) return dataHomeVariable;
+    return PathBelowHome(home, "/.local/share");
 }
 
 std::string PrefPathUnder(const std::string& dataHome, const char* organisation, const char* application) {

@@ -10,6 +10,10 @@ namespace vrel {
 // The rules, free of the process. "" when no value is an absolute path.
 // `homeVariable` is HOME, `passwordHome` the password database's home.
 std::string UserHomeFrom(const char* homeVariable, const char* passwordHome);
+// `below` (which starts with a slash) under `home`, whose trailing slashes
+// are passed over: "/home/ann/" and ".fltk" give "/home/ann/.fltk", the root
+// as home gives "/.fltk". "" for no home.
+std::string PathBelowHome(const std::string& home, const char* below);
 // XDG_DATA_HOME when absolute, else the home's .local/share.
 std::string UserDataHomeFrom(const char* dataHomeVariable, const std::string& home);
 // "<dataHome>/<organisation>/<application>/", as SDL names it; an empty

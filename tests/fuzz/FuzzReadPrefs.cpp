@@ -1,15 +1,11 @@
 // Any bytes as launcher.prefs, in the preference directory and again in the
-// toolkit's user store that serves without one: readPrefs must leave every
-// widget in a state it can have (FPS -1..4, Resolution -1..its last item,
-// check buttons 0 or 1), and what Launch then stores must read back as the
-// same widget states at the next start.
-#include "LauncherWindow.h"
+// toolkit's user store that serves without one: readPrefs must give choices
+// a window can show (FPS -1..4, Resolution -1..its last item with that
+// item's size, a connected display with its list), and what Launch then
+// stores must read back as the same choices at the next start.
 #include "SDLBoilerplate.h"
 #include "Settings.h"
 
-#include <FL/Fl_Check_Button.H>
-#include <FL/Fl_Choice.H>
-#include <FL/Fl_Group.H>
 #include <unistd.h>
 
 #include <cstdint>
@@ -62,60 +58,43 @@ const StoreFiles& storeFiles() {
     return files;
 }
 
-// build_ui would need a display (its hotspot asks the X server for the
-// pointer), so the fuzzer builds the widgets readPrefs and writePrefs use.
-// Once: the toolkit loses the texts of added menu items when a rebuilt
-// choice reuses its shared item array.
-void buildWidgets() {
-    static Fl_Group* group = nullptr;
-    if (group) return;
-    group = new Fl_Group(0, 0, 602, 331);
-    windowed = new Fl_Check_Button(42, 71, 123, 25);
-    vsync = new Fl_Check_Button(42, 109, 88, 25);
-    post_process = new Fl_Check_Button(42, 147, 138, 25);
-    resolution = new Fl_Choice(238, 69, 148, 30);
-    resolution->menu(menu_resolution);
-    fps = new Fl_Choice(238, 146, 148, 30);
-    fps->menu(menu_fps);
-    launcher_enabled = new Fl_Check_Button(42, 279, 258, 25);
-    group->end();
-
-    // The layer's list too, as SDLInit fills it: stored sizes are looked up there.
-    SDL_DisplayMode modes[2] = {};
-    modes[0].w = 1024, modes[0].h = 768;
-    modes[1].w = 800, modes[1].h = 600;
-    vrel::g_displayModes = {modes[0], modes[1]};
-    addDisplayModeItems(vrel::g_displayModes);
-}
-
-// The widgets as build_ui leaves them: buttons off, both choices on "Auto".
-void freshWidgets() {
-    buildWidgets();
-    for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled}) button->value(0);
-    resolution->value(0);
-    fps->value(0);
+// Two displays, the second with another list: a stored display and size are
+// judged against them.
+const std::vector<ConnectedDisplay>& displays() {
+    static const std::vector<ConnectedDisplay> connected = [] {
+        SDL_DisplayMode modes[3] = {};
+        modes[0].w = 1024, modes[0].h = 768;
+        modes[1].w = 800, modes[1].h = 600;
+        modes[2].w = 1600, modes[2].h = 900;
+        return std::vector<ConnectedDisplay>{{"DUMMY0", {modes[0], modes[1]}}, {"DUMMY1", {modes[2]}}};
+    }();
+    return connected;
 }
 
 struct States {
-    int fps, resolution, windowed, vsync, postProcess, launcherEnabled;
+    int fps, resolution, width, height, windowed, vsync, postProcess, launcherEnabled, display;
     bool operator==(const States& o) const {
-        return fps == o.fps && resolution == o.resolution && windowed == o.windowed && vsync == o.vsync &&
-               postProcess == o.postProcess && launcherEnabled == o.launcherEnabled;
+        return fps == o.fps && resolution == o.resolution && width == o.width && height == o.height &&
+               windowed == o.windowed && vsync == o.vsync && postProcess == o.postProcess &&
+               launcherEnabled == o.launcherEnabled && display == o.display;
     }
 };
 
-// One start: fresh widgets, the store read into them, and with `launch` the
-// widgets stored again as Launch does.
-States startOnce(bool launch) {
-    freshWidgets();
-    finalize_ui();
-    const States states{fps->value(),   resolution->value(),   windowed->value(),
-                        vsync->value(), post_process->value(), launcher_enabled->value()};
+// One start: the store read, and with `launch` the choices stored again as
+// Launch does (with the Display choice offered, as with two displays).
+States startOnce(const SettingsPlace& place, bool launch) {
+    ChoicesToShow read = readPrefs(place, displays());
+    const PlayerChoices& c = read.choices;
+    const States states{c.fpsItem,  c.resolutionItem,   c.resolutionWidth, c.resolutionHeight, c.windowed,
+                        c.vsync,    c.postProcess,      c.showLauncher,    c.displayIndex};
     check(states.fps >= -1 && states.fps <= 4);
-    check(states.resolution >= -1 && states.resolution <= resolution->size() - 2);
-    for (int button : {states.windowed, states.vsync, states.postProcess, states.launcherEnabled})
-        check(button == 0 || button == 1);
-    if (launch) writePrefs(choicesFromWidgets());
+    check(states.resolution >= -1 && states.resolution <= static_cast<int>(read.modes.size()));
+    check(states.display == 0 || states.display == 1);
+    check(read.modes.size() == displays()[static_cast<std::size_t>(states.display)].modes.size());
+    const SDL_DisplayMode* mode = modeOfResolutionItem(states.resolution, read.modes);
+    check(mode ? states.width == mode->w && states.height == mode->h : states.width == 0 && states.height == 0);
+    read.choices.displayChosen = true;
+    if (launch) writePrefs(place, read.choices);
     return states;
 }
 
@@ -126,13 +105,13 @@ void writeInput(const std::string& file, const uint8_t* data, size_t size) {
     std::fclose(out);
 }
 
-// Two starts over `file`, the store the layer's preference path leads to.
+// Two starts over `file`, the store the preference path leads to.
 void startTwiceOver(const std::string& file, const char* prefPath, const uint8_t* data, size_t size) {
-    SDL_free(vrel::g_prefPath);
-    vrel::g_prefPath = prefPath ? SDL_strdup(prefPath) : nullptr;
+    const SettingsPlace place = settingsPlaceFor(prefPath, prefPath ? "" : runDirectory());
+    check(place.file == file);
     writeInput(file, data, size);
-    const States first = startOnce(true);
-    const States second = startOnce(false);
+    const States first = startOnce(place, true);
+    const States second = startOnce(place, false);
     check(first == second);
 }
 

@@ -14,6 +14,7 @@
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "SDLBoilerplate.h"
+#include "Startup.h"
 #include "VirtualController.h"
 
 #include <FL/Fl.H>
@@ -303,7 +304,8 @@ protected:
     }
 
     void openWindow(const LoopTiming& timing = kWindowLoopTiming) {
-        ASSERT_NE(build_ui(), nullptr);
+        choices_ = defaultChoices();
+        ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
         installEventLoop(PadTargets{myWindow, launch_button}, timing);
         finalize_ui();
         myWindow->show();
@@ -324,6 +326,7 @@ protected:
 private:
     Fl_Menu_Item savedResolution_;
     std::filesystem::path prefsFile_;
+    PlayerChoices choices_;
 };
 
 void sendToProcess(int signalNumber) {

@@ -1,11 +1,12 @@
 // The game's launch: the flags each choice adds, the words the program is
-// handed for them, the documented command text that says the same, and that
-// nothing but fixed flags and integers can reach it; then starting the game
+// handed for them, and that nothing but fixed flags and integers can reach
+// them; then starting the game
 // from a staged bundle of the test's own, and the launches the launcher
 // refuses (a log line, a message box, no command).
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "LauncherTestSupport.h"
+#include "Startup.h"
 #include "LauncherWindow.h"
 #include "LogCapture.h"
 #include "Settings.h"
@@ -26,10 +27,6 @@ namespace {
 
 using GameCommandFromWidgets = WindowTest;
 
-std::string commandFor(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
-    return gameCommandText(gameArguments(choices, modes));
-}
-
 // The program's words joined by "|", so a blank inside a word would show.
 std::string join(const std::vector<std::string>& words) {
     std::string joined;
@@ -37,29 +34,14 @@ std::string join(const std::vector<std::string>& words) {
     return joined;
 }
 
-// The shell's word splitting, for the documented command text: blanks
-// split, the last word "&" is the shell's background marker.
-std::vector<std::string> shellWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text + " ") {
-        if (c != ' ') {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    if (!words.empty() && words.back() == "&") words.pop_back();
-    return words;
+std::string wordsFor(const PlayerChoices& choices) {
+    return join(gameArguments(choices));
 }
 
-// The words the game is handed, and a check that the documented command
-// text says the same.
-std::string wordsFor(const PlayerChoices& choices, const std::vector<SDL_DisplayMode>& modes) {
-    const std::vector<std::string> words = gameArguments(choices, modes);
-    EXPECT_EQ(shellWords(gameCommandText(words)), words) << "the text a shell would run gives the same words";
-    return join(words);
+PlayerChoices choicesWith(int resolutionItem, const std::vector<SDL_DisplayMode>& modes) {
+    PlayerChoices choices = defaultChoices();
+    chooseResolution(choices, resolutionItem, modes);
+    return choices;
 }
 
 struct WidgetChoices {
@@ -67,90 +49,81 @@ struct WidgetChoices {
     int fps, resolution;
 };
 
+// As the player changes them: each widget's callback runs.
 void setWidgets(const WidgetChoices& c) {
     windowed->value(c.windowed);
     vsync->value(c.vsync);
     post_process->value(c.postProcess);
     fps->value(c.fps);
     resolution->value(c.resolution);
+    for (Fl_Widget* widget : std::initializer_list<Fl_Widget*>{windowed, vsync, post_process, fps, resolution})
+        widget->do_callback();
 }
 
 TEST_F(GameCommandFromWidgets, Table) {
     const std::vector<SDL_DisplayMode> modes = {mode(2560, 1440), mode(1920, 1080), mode(1280, 720)};
-    addDisplayModeItems(modes);
+    rebuildWindow(modes);
     struct Row {
         const char* name;
         WidgetChoices choices;
-        const char* command;
         const char* words;
     };
     const Row rows[] = {
-        {"defaults", {false, true, true, 0, 0}, "../MacOS/Orvex -no_launcher &",
-         "../MacOS/Orvex|-no_launcher"},
+        {"defaults", {false, true, true, 0, 0}, "../MacOS/Orvex|-no_launcher"},
         {"everything", {true, false, false, 2, 2},
-         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -30fps -width 1920 -height 1080 &",
          "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-30fps|-width|1920|-height|1080"},
-        {"windowed alone", {true, true, true, 0, 0}, "../MacOS/Orvex -no_launcher -windowed &",
-         "../MacOS/Orvex|-no_launcher|-windowed"},
-        {"vsync off alone", {false, false, true, 0, 0}, "../MacOS/Orvex -no_launcher -no_vsync &",
-         "../MacOS/Orvex|-no_launcher|-no_vsync"},
-        {"post off alone", {false, true, false, 0, 0}, "../MacOS/Orvex -no_launcher -no_post &",
-         "../MacOS/Orvex|-no_launcher|-no_post"},
-        {"60 fps", {false, true, true, 1, 0}, "../MacOS/Orvex -no_launcher -60fps &",
-         "../MacOS/Orvex|-no_launcher|-60fps"},
-        {"20 fps", {false, true, true, 3, 0}, "../MacOS/Orvex -no_launcher -20fps &",
-         "../MacOS/Orvex|-no_launcher|-20fps"},
-        {"15 fps", {false, true, true, 4, 0}, "../MacOS/Orvex -no_launcher -15fps &",
-         "../MacOS/Orvex|-no_launcher|-15fps"},
-        {"no fps item", {false, true, true, -1, 0}, "../MacOS/Orvex -no_launcher &",
-         "../MacOS/Orvex|-no_launcher"},
-        {"item 1 is the first mode", {false, true, true, 0, 1}, "../MacOS/Orvex -no_launcher -width 2560 -height 1440 &",
-         "../MacOS/Orvex|-no_launcher|-width|2560|-height|1440"},
+        {"windowed alone", {true, true, true, 0, 0}, "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"vsync off alone", {false, false, true, 0, 0}, "../MacOS/Orvex|-no_launcher|-no_vsync"},
+        {"post off alone", {false, true, false, 0, 0}, "../MacOS/Orvex|-no_launcher|-no_post"},
+        {"60 fps", {false, true, true, 1, 0}, "../MacOS/Orvex|-no_launcher|-60fps"},
+        {"20 fps", {false, true, true, 3, 0}, "../MacOS/Orvex|-no_launcher|-20fps"},
+        {"15 fps", {false, true, true, 4, 0}, "../MacOS/Orvex|-no_launcher|-15fps"},
+        {"no fps item", {false, true, true, -1, 0}, "../MacOS/Orvex|-no_launcher"},
+        {"item 1 is the first mode", {false, true, true, 0, 1}, "../MacOS/Orvex|-no_launcher|-width|2560|-height|1440"},
         {"the last item is the last mode", {false, true, true, 0, 3},
-         "../MacOS/Orvex -no_launcher -width 1280 -height 720 &",
          "../MacOS/Orvex|-no_launcher|-width|1280|-height|720"},
-        {"no resolution item", {false, true, true, 0, -1}, "../MacOS/Orvex -no_launcher &",
-         "../MacOS/Orvex|-no_launcher"},
+        {"no resolution item", {false, true, true, 0, -1}, "../MacOS/Orvex|-no_launcher"},
         {"flags keep their order", {true, false, false, 4, 3},
-         "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -15fps -width 1280 -height 720 &",
          "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-15fps|-width|1280|-height|720"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         setWidgets(row.choices);
-        EXPECT_EQ(commandFor(choicesFromWidgets(), modes), row.command);
-        EXPECT_EQ(wordsFor(choicesFromWidgets(), modes), row.words);
+        EXPECT_EQ(wordsFor(choices_), row.words) << "the player's changes are in the choices";
     }
 }
 
-TEST(GameCommandText, ResolutionItemsThatNameNoMode) {
+// The FPS menu's items are the rates the flags carry.
+TEST_F(GameCommandFromWidgets, TheFpsItemsAreTheRates) {
+    ASSERT_EQ(fps->size() - 1, kFpsItemCount);
+    for (int item = 1; item < kFpsItemCount; ++item)
+        EXPECT_EQ(std::string(fps->menu()[item].text), std::to_string(kFpsRates[item]));
+}
+
+TEST(GameCommandWords, ResolutionItemsThatNameNoMode) {
     const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080)};
     struct Row {
         const char* name;
         int item;
         std::vector<SDL_DisplayMode> modes;
-        const char* command;
         const char* words;
     };
     const Row rows[] = {
-        {"one past the list", 2, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
-        {"far past the list", 1000, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
-        {"empty list", 1, {}, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
-        {"below -1", -5, modes, "../MacOS/Orvex -no_launcher &", "../MacOS/Orvex|-no_launcher"},
-        {"the one mode", 1, modes, "../MacOS/Orvex -no_launcher -width 1920 -height 1080 &",
-         "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
+        {"one past the list", 2, modes, "../MacOS/Orvex|-no_launcher"},
+        {"far past the list", 1000, modes, "../MacOS/Orvex|-no_launcher"},
+        {"empty list", 1, {}, "../MacOS/Orvex|-no_launcher"},
+        {"below -1", -5, modes, "../MacOS/Orvex|-no_launcher"},
+        {"the one mode", 1, modes, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const PlayerChoices choices{false, true, true, 0, "Auto", row.item, true};
-        EXPECT_EQ(commandFor(choices, row.modes), row.command);
-        EXPECT_EQ(wordsFor(choices, row.modes), row.words);
+        EXPECT_EQ(wordsFor(choicesWith(row.item, row.modes)), row.words);
     }
 }
 
 // SDL's index of the chosen display, after everything else; the first display
 // is the game's own default and adds nothing.
-TEST(GameCommandText, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
+TEST(GameCommandWords, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
     const std::vector<SDL_DisplayMode> modes = {mode(1600, 900), mode(1280, 720)};
     struct Row {
         const char* name;
@@ -166,77 +139,70 @@ TEST(GameCommandText, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PlayerChoices choices{false, true, true, 0, "Auto", row.item, true};
-        choices.display.index = row.display;
-        EXPECT_EQ(wordsFor(choices, modes), row.words);
+        PlayerChoices choices = choicesWith(row.item, modes);
+        choices.displayIndex = row.display;
+        EXPECT_EQ(wordsFor(choices), row.words);
     }
 }
 
-// The documented command text and its words agree whatever the words.
-TEST(GameCommandText, IsTheWordsJoinedWithTheBackgroundMarker) {
-    struct Row {
-        const char* name;
-        std::vector<std::string> words;
-        const char* text;
-    };
-    const Row rows[] = {
-        {"program and flag", {"../MacOS/Orvex", "-no_launcher"}, "../MacOS/Orvex -no_launcher &"},
-        {"many flags", {"../MacOS/Orvex", "-no_launcher", "-windowed"}, "../MacOS/Orvex -no_launcher -windowed &"},
-        {"no word", {}, " &"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(gameCommandText(row.words), row.text);
-        EXPECT_EQ(shellWords(row.text), row.words);
-    }
-}
-
-// Everything the shell may see: the fixed program and flags in their order,
-// the fps item texts of the static menu, and integers.
-bool take(std::string_view& rest, std::string_view token) {
-    if (rest.substr(0, token.size()) != token) return false;
-    rest.remove_prefix(token.size());
+// Everything the game may be handed: the fixed program and flags in their
+// order, the fps rates, and integers, each a word of its own.
+bool takeWord(std::vector<std::string>::const_iterator& at, std::vector<std::string>::const_iterator end,
+              const std::string& word) {
+    if (at == end || *at != word) return false;
+    ++at;
     return true;
 }
 
-bool takeInteger(std::string_view& rest) {
-    take(rest, "-");
-    std::size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    rest.remove_prefix(digits);
-    return digits > 0;
+bool takeInteger(std::vector<std::string>::const_iterator& at, std::vector<std::string>::const_iterator end) {
+    if (at == end) return false;
+    std::string_view digits = *at;
+    if (!digits.empty() && digits[0] == '-') digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    ++at;
+    return true;
 }
 
-bool isSafeCommand(std::string_view rest) {
-    if (!take(rest, "../MacOS/Orvex -no_launcher")) return false;
-    take(rest, " -windowed");
-    take(rest, " -no_vsync");
-    take(rest, " -no_post");
-    for (std::string_view rate : {" -60fps", " -30fps", " -20fps", " -15fps"})
-        if (take(rest, rate)) break;
-    if (take(rest, " -width ") && !(takeInteger(rest) && take(rest, " -height ") && takeInteger(rest))) return false;
-    return rest == " &";
+bool isSafeWords(const std::vector<std::string>& words) {
+    auto at = words.begin();
+    const auto end = words.end();
+    if (!takeWord(at, end, "../MacOS/Orvex") || !takeWord(at, end, "-no_launcher")) return false;
+    takeWord(at, end, "-windowed");
+    takeWord(at, end, "-no_vsync");
+    takeWord(at, end, "-no_post");
+    for (const char* rate : {"-60fps", "-30fps", "-20fps", "-15fps"})
+        if (takeWord(at, end, rate)) break;
+    if (takeWord(at, end, "-width") &&
+        !(takeInteger(at, end) && takeWord(at, end, "-height") && takeInteger(at, end)))
+        return false;
+    if (takeWord(at, end, "-display") && !takeInteger(at, end)) return false;
+    return at == end;
 }
 
-void expectSafe(const std::string& command) {
-    EXPECT_TRUE(isSafeCommand(command)) << command;
+void expectSafe(const std::vector<std::string>& words) {
+    EXPECT_TRUE(isSafeWords(words)) << join(words);
 }
 
-TEST(GameCommandText, SafetyCheckRefusesAnythingElse) {
-    const char* unsafe[] = {
-        "../MacOS/Orvex -no_launcher; rm -rf ~ &",  "../MacOS/Orvex -no_launcher -$(id)fps &",
-        "../MacOS/Orvex -no_launcher -width 1 -height `id` &", "../MacOS/Orvex -no_launcher -no_post -windowed &",
-        "../MacOS/Orvex -no_launcher -width -height 2 &",     "../MacOS/Orvex -no_launcher &&",
-        "/bin/sh -no_launcher &",
+TEST(GameCommandWords, SafetyCheckRefusesAnythingElse) {
+    const std::vector<std::vector<std::string>> unsafe = {
+        {"../MacOS/Orvex", "-no_launcher;", "rm", "-rf", "~"},
+        {"../MacOS/Orvex", "-no_launcher", "-$(id)fps"},
+        {"../MacOS/Orvex", "-no_launcher", "-width", "1", "-height", "`id`"},
+        {"../MacOS/Orvex", "-no_launcher", "-no_post", "-windowed"},
+        {"../MacOS/Orvex", "-no_launcher", "-width", "-height", "2"},
+        {"../MacOS/Orvex", "-no_launcher", "-width 1", "-height", "2"},
+        {"../MacOS/Orvex", "-no_launcher", "&"},
+        {"/bin/sh", "-no_launcher"},
     };
-    for (const char* command : unsafe) EXPECT_FALSE(isSafeCommand(command)) << command;
-    EXPECT_TRUE(isSafeCommand("../MacOS/Orvex -no_launcher -windowed -no_post -20fps -width -3 -height 40 &"));
+    for (const std::vector<std::string>& words : unsafe) EXPECT_FALSE(isSafeWords(words)) << join(words);
+    EXPECT_TRUE(isSafeWords({"../MacOS/Orvex", "-no_launcher", "-windowed", "-no_post", "-20fps", "-width", "-3",
+                             "-height", "40", "-display", "1"}));
 }
 
 TEST_F(GameCommandFromWidgets, NoSettingOrDisplayModeAddsAnythingButFlagsAndIntegers) {
     const std::vector<SDL_DisplayMode> modes = {mode(INT_MIN, INT_MIN), mode(INT_MAX, INT_MAX), mode(-1, 0),
                                                 mode(0, -1), mode(1920, 1080)};
-    addDisplayModeItems(modes);
+    rebuildWindow(modes);
     int commands = 0;
     for (int buttons = 0; buttons < 8; ++buttons)
         for (int fpsItem = -1; fpsItem < fps->size(); ++fpsItem)
@@ -244,24 +210,20 @@ TEST_F(GameCommandFromWidgets, NoSettingOrDisplayModeAddsAnythingButFlagsAndInte
                 setWidgets({(buttons & 1) != 0, (buttons & 2) != 0, (buttons & 4) != 0, fpsItem, resolutionItem});
                 SCOPED_TRACE(testing::Message() << "buttons " << buttons << " fps " << fpsItem << " resolution "
                                                 << resolutionItem);
-                expectSafe(commandFor(choicesFromWidgets(), modes));
+                expectSafe(gameArguments(choices_));
                 ++commands;
             }
     EXPECT_EQ(commands, 8 * 7 * 8);
-    setWidgets({true, false, false, 1, 1});
-    EXPECT_EQ(commandFor(choicesFromWidgets(), modes),
-              "../MacOS/Orvex -no_launcher -windowed -no_vsync -no_post -60fps -width -2147483648 -height -2147483648 &")
-        << "the longest text stays whole";
-    EXPECT_EQ(wordsFor(choicesFromWidgets(), modes),
-              "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-60fps|-width|-2147483648|-height|-2147483648");
+    setWidgets({true, false, false, 1, 5});
+    EXPECT_EQ(wordsFor(choices_), "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-no_post|-60fps|-width|1920|-height|1080");
 }
 
 // Stored text of any kind goes through the toolkit's integer conversion and
-// the choices' index checks before the command sees it.
-TEST_F(GameCommandFromWidgets, NoStoredTextReachesTheShell) {
+// the choices' index checks before the game's words see it.
+TEST(GameCommandWords, NoStoredTextReachesTheGame) {
     ScratchDir dir;
-    PrefPathOverride prefPath((dir.path().string() + "/").c_str());
-    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720)};
+    const SettingsPlace place = settingsPlaceFor((dir.path().string() + "/").c_str(), "");
+    const std::vector<ConnectedDisplay> displays = {{"DUMMY0", {mode(1920, 1080), mode(1280, 720)}}};
     const std::vector<std::vector<std::string>> stores = {
         {"FPS:1; rm -rf ~", "Resolution:1 && reboot", "LaunchFlags:7|sh", "RunLauncher:1"},
         {"FPS:$(id)", "Resolution:`id`", "LaunchFlags:$((1+1))", "RunLauncher:1"},
@@ -270,15 +232,12 @@ TEST_F(GameCommandFromWidgets, NoStoredTextReachesTheShell) {
         {"FPS:-2147483648", "Resolution:-2147483648", "LaunchFlags:-2147483648", "RunLauncher:1"},
         {"FPS:99999999999999999999", "Resolution:1e9", "LaunchFlags:0x7", "RunLauncher:1"},
         {"FPS:\"30\"", "Resolution:'2'", "LaunchFlags:&", "RunLauncher:1"},
+        {"ResolutionWidth:-1 -display", "ResolutionHeight:5;id", "DisplayName:$(id)", "DisplayIndex:1 x"},
     };
     for (const std::vector<std::string>& entries : stores) {
         SCOPED_TRACE(entries[0] + " / " + entries[1] + " / " + entries[2]);
         writeText(dir.path() / "launcher.prefs", prefsFile(entries));
-        delete myWindow;
-        build_ui();
-        addDisplayModeItems(modes);
-        finalize_ui();
-        expectSafe(commandFor(choicesFromWidgets(), modes));
+        expectSafe(gameArguments(readPrefs(place, displays).choices));
     }
 }
 
@@ -373,13 +332,11 @@ TEST(RefusalText, Table) {
 }
 
 TEST_F(StagedBundle, StartsTheGameInTheBackgroundFromTheBaseDirectory) {
-    windowed->value(1);
-    vsync->value(1);
-    post_process->value(1);
+    choices_.windowed = true;
     LogCapture log;
     MessageBoxWatcher box(kErrorTitle);
 
-    EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), LaunchOutcome::Started);
+    EXPECT_EQ(launch_game(choices_, myWindow), LaunchOutcome::Started);
 
     ASSERT_TRUE(waitForFile(gameOutput(), 5000)) << "the game never ran";
     EXPECT_EQ(readText(gameOutput()), "-no_launcher -windowed\n" + resources().string() + "\n");
@@ -393,13 +350,13 @@ TEST_F(StagedBundle, HandsTheProgramItsWordsInASessionOfItsOwn) {
     writeText(game(),
               "#!/bin/sh\n{ printf '%s\\n' \"$#\" \"$@\" \"$(pwd -P)\" \"$(readlink /proc/$$/fd/0)\"; } > \"$0.tmp\""
               " && mv \"$0.tmp\" \"$0.out\"\nexec sleep 60\n");
-    windowed->value(1);
-    vsync->value(0);
-    post_process->value(0);
-    fps->value(2);
+    choices_.windowed = true;
+    choices_.vsync = false;
+    choices_.postProcess = false;
+    choices_.fpsItem = 2;
 
     pid_t started = 0;
-    ASSERT_TRUE(start_game(choicesFromWidgets(), started));
+    ASSERT_TRUE(start_game(choices_, started));
     ASSERT_GT(started, 0);
     const bool recorded = waitForFile(gameOutput(), 5000);
     EXPECT_EQ(getsid(started), started) << "the game leads a session of its own";
@@ -460,7 +417,7 @@ TEST_F(StagedBundle, RefusedLaunches) {
         LaunchOutcome outcome = LaunchOutcome::Started;
         {
             MessageBoxWatcher box(kErrorTitle);
-            outcome = launch_game(choicesFromWidgets(), myWindow);
+            outcome = launch_game(choices_, myWindow);
             EXPECT_EQ(box.boxesSeen(), 1);
             EXPECT_TRUE(box.anyTextContains("Orvex could not be started.")) << testing::PrintToString(box.texts());
             EXPECT_TRUE(box.anyTextContains(row.shown)) << testing::PrintToString(box.texts());
@@ -492,6 +449,7 @@ TEST_F(StagedBundle, LaunchStoresStartsAndCloses) {
 TEST_F(StagedBundle, RefusedLaunchStillStoresAndClosesWithFailure) {
     fs::remove(game());
     launcher_enabled->value(0);
+    launcher_enabled->do_callback();  // as a click does
     myWindow->show();
     Fl::check();
     {

@@ -9,6 +9,7 @@
 #include "GameRecord.h"
 #include "LogCapture.h"
 #include "StagedBundle.h"
+#include "Startup.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(GameWatch, WhatTheFirstMomentsTell) {
         bool boxSays = false;
         {
             MessageBoxWatcher box(kErrorTitle);
-            outcome = launch_game(choicesFromWidgets(), myWindow);
+            outcome = launch_game(choices_, myWindow);
             boxes = box.boxesSeen();
             boxSays = row.end && box.anyTextContains(row.end) && box.anyTextContains(kChangeOptions);
             if (row.end && !boxSays) ADD_FAILURE() << testing::PrintToString(box.texts());
@@ -182,6 +183,7 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(testing::Message() << "attempt " << attempt);
         windowed->value(attempt == 1);
+        windowed->do_callback();  // as a click does
         {
             MessageBoxWatcher box(kErrorTitle);
             bool shownDuringTheBox = true;
@@ -200,6 +202,7 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     }
     const std::string stored = readText(prefs);
     windowed->value(1);
+    windowed->do_callback();
     closeWindowCB(nullptr, nullptr);
     Fl::check();
     EXPECT_EQ(Fl::first_window(), nullptr);
@@ -234,7 +237,7 @@ TEST_F(GameWatch, AGameThatFailsAtOnceLeavesNoRecordOfItself) {
         if (!row.ownRecord) writeText(record, other);
         writeGame((row.ownRecord ? writeOwnRecord : std::string()) + "kill -SEGV $$\n");
         MessageBoxWatcher box(kErrorTitle);
-        EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), LaunchOutcome::FailedAtStart);
+        EXPECT_EQ(launch_game(choices_, myWindow), LaunchOutcome::FailedAtStart);
         EXPECT_EQ(box.boxesSeen(), 1);
         EXPECT_EQ(fs::exists(record), row.recordLeft);
         if (row.recordLeft) {

@@ -1,6 +1,7 @@
 #include "LauncherTestSupport.h"
 
 #include "EventLoop.h"
+#include "Startup.h"
 
 #include "SDLBoilerplate.h"
 
@@ -90,18 +91,18 @@ PrefPathOverride::~PrefPathOverride() {
     vrel::g_prefPath = previous_;
 }
 
-DisplayModesOverride::DisplayModesOverride(std::vector<SDL_DisplayMode> modes) : previous_(vrel::g_displayModes) {
-    vrel::g_displayModes = std::move(modes);
-}
-
-DisplayModesOverride::~DisplayModesOverride() {
-    vrel::g_displayModes = previous_;
-}
-
 void WindowTest::SetUp() {
     savedResolution_ = snapshot(menu_resolution);
     savedFps_ = snapshot(menu_fps);
-    ASSERT_NE(build_ui(), nullptr);
+    ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
+    installEventLoop(PadTargets{myWindow, launch_button});
+}
+
+void WindowTest::rebuildWindow(const std::vector<SDL_DisplayMode>& modes) {
+    delete myWindow;
+    build_ui(choices_, launchFromWindow);
+    addDisplayModeItems(modes);
+    finalize_ui();
     installEventLoop(PadTargets{myWindow, launch_button});
 }
 

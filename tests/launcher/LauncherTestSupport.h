@@ -52,26 +52,18 @@ private:
     char* previous_;
 };
 
-// Hands the layer's display-mode list the given modes for one scope, as
-// SDLInit would have found them.
-class DisplayModesOverride {
-public:
-    explicit DisplayModesOverride(std::vector<SDL_DisplayMode> modes);
-    ~DisplayModesOverride();
-    DisplayModesOverride(const DisplayModesOverride&) = delete;
-    DisplayModesOverride& operator=(const DisplayModesOverride&) = delete;
-
-private:
-    std::vector<SDL_DisplayMode> previous_;
-};
-
-// build_ui for each test, with the launcher's loop installed for it as
-// start-up does; the window is destroyed, the loop removed and the static
-// menus, whose item sizes a test may change, are restored afterwards.
+// build_ui for each test over its own choices (the defaults), Launch going to
+// the start-up flow's launchFromWindow, with the launcher's loop installed for
+// it as start-up does; the window is destroyed, the loop removed and the
+// static menus, whose item sizes a test may change, are restored afterwards.
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // A fresh window over choices_, as start-up builds it for `modes`.
+    void rebuildWindow(const std::vector<SDL_DisplayMode>& modes = {});
+
+    PlayerChoices choices_ = defaultChoices();
 
 private:
     std::vector<Fl_Menu_Item> savedResolution_;

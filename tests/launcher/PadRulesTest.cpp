@@ -27,7 +27,7 @@ std::vector<int> everyAxis() {
 
 TEST(PadActions, EveryActionHasExactlyOneButton) {
     for (PadAction action : kActions) {
-        SCOPED_TRACE(padActionName(action));
+        SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(action));
         int buttons = 0;
         for (int button : everyButton()) buttons += padActionForButton(button) == action;
         EXPECT_EQ(buttons, 1);
@@ -38,7 +38,7 @@ TEST(PadActions, EveryActionHasExactlyOneButton) {
 // has any, and a centred stick does nothing.
 TEST(PadActions, EveryMoveHasExactlyOneStickDirection) {
     for (PadAction action : kActions) {
-        SCOPED_TRACE(padActionName(action));
+        SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(action));
         int directions = 0;
         for (int axis : everyAxis())
             for (int push : {-1, 1}) directions += padActionForStick(axis, push) == action;
@@ -63,7 +63,7 @@ TEST(PadActions, TheDpadAndTheLeftStickAgree) {
     };
     for (const Direction& d : directions) {
         SCOPED_TRACE(d.name);
-        EXPECT_STREQ(padActionName(padActionForStick(d.axis, d.push)), padActionName(padActionForButton(d.button)));
+        EXPECT_EQ(padActionForStick(d.axis, d.push), padActionForButton(d.button));
         EXPECT_TRUE(padActionRepeats(padActionForButton(d.button))) << "a direction moves";
     }
 }
@@ -88,7 +88,7 @@ TEST(PadActions, OnlyMovesRepeat) {
         {PadAction::Close, false},     {PadAction::None, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(padActionName(row.action));
+        SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(row.action));
         EXPECT_EQ(padActionRepeats(row.action), row.repeats);
     }
 }

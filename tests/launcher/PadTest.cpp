@@ -4,6 +4,7 @@
 // shows on the dark picture.
 #include "LauncherWindow.h"
 #include "LauncherTestSupport.h"
+#include "Startup.h"
 #include "Pad.h"
 #include "SDLBoilerplate.h"
 #include "VirtualController.h"

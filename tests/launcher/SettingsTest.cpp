@@ -1,28 +1,25 @@
-// The settings store: stored values into the widgets, the widgets into the
-// store, Reset, and a store that cannot be written or has no directory.
-// Also the rule between the stored Resolution entries and the item a start
-// shows, over display-mode lists that differ as a 1080p and a 900p display do.
-#include "EventLoop.h"
+// The settings store by its table: what a file holds, read as the choices a
+// start shows; the choices written and read back; the defaults; the stored
+// display and size judged against the displays connected now; a store that
+// cannot be written or has no directory. Runs without a display: the store
+// and its rules need no window.
 #include "LauncherTestSupport.h"
-#include "LauncherWindow.h"
 #include "LogCapture.h"
-#include "SDLBoilerplate.h"
 #include "Settings.h"
 #include "SettingsFile.h"
 
-#include <FL/Fl.H>
 #include <FL/filename.H>
-#include <sys/stat.h>
 
 #include <climits>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 
 namespace launchertest {
 namespace {
 
 using orvextest::LogCapture;
 
+// The six choices a table row names, in the window's order.
 struct Choices {
     int fps;
     int resolution;
@@ -31,18 +28,19 @@ struct Choices {
 
 constexpr Choices kDefaults{0, 0, false, true, true, true};
 
-Choices choicesOfWidgets() {
-    return Choices{fps->value(),           resolution->value(),       windowed->value() != 0,
-                   vsync->value() != 0,    post_process->value() != 0, launcher_enabled->value() != 0};
+Choices shortOf(const PlayerChoices& c) {
+    return Choices{c.fpsItem, c.resolutionItem, c.windowed, c.vsync, c.postProcess, c.showLauncher};
 }
 
-void setWidgets(const Choices& c) {
-    fps->value(c.fps);
-    resolution->value(c.resolution);
-    windowed->value(c.windowed);
-    vsync->value(c.vsync);
-    post_process->value(c.postProcess);
-    launcher_enabled->value(c.launcherEnabled);
+PlayerChoices fullOf(const Choices& c, const std::vector<SDL_DisplayMode>& modes) {
+    PlayerChoices choices = defaultChoices();
+    choices.fpsItem = c.fps;
+    chooseResolution(choices, c.resolution, modes);
+    choices.windowed = c.windowed;
+    choices.vsync = c.vsync;
+    choices.postProcess = c.postProcess;
+    choices.showLauncher = c.launcherEnabled;
+    return choices;
 }
 
 void expectChoices(const Choices& actual, const Choices& expected) {
@@ -54,27 +52,22 @@ void expectChoices(const Choices& actual, const Choices& expected) {
     EXPECT_EQ(actual.launcherEnabled, expected.launcherEnabled) << "Show Launcher on Startup";
 }
 
-// Rebuilt as main does: the window, one Resolution item per display mode,
-// then the store.
-void rebuildWindow() {
-    delete myWindow;
-    build_ui();
-    addDisplayModeItems(vrel::g_displayModes);
+bool holdsEntry(const std::string& text, const std::string& entry) {
+    return text.find("\n" + entry + "\n") != std::string::npos;
 }
 
-class SettingsStore : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        rebuildWindow();
-    }
+const std::vector<SDL_DisplayMode> kThreeModes = {mode(1920, 1080), mode(1280, 720), mode(800, 600)};
 
+class SettingsStore : public testing::Test {
+protected:
     fs::path prefsPath() const { return dir_.path() / "launcher.prefs"; }
+    // As SDL gives the preference directory, with its slash.
+    SettingsPlace place() const { return settingsPlaceFor((dir_.path().string() + "/").c_str(), ""); }
+    PlayerChoices read() const { return readPrefs(place(), displays_).choices; }
 
     ScratchDir dir_;
-    PrefPathOverride prefPath_{(dir_.path().string() + "/").c_str()};
-    // Resolution holds Auto and 3 items, size() 5.
-    DisplayModesOverride modes_{{mode(1920, 1080), mode(1280, 720), mode(800, 600)}};
+    // Resolution holds Auto and 3 items.
+    std::vector<ConnectedDisplay> displays_ = {{"DUMMY0", kThreeModes}};
 };
 
 TEST_F(SettingsStore, ReadTable) {
@@ -146,17 +139,37 @@ TEST_F(SettingsStore, ReadTable) {
         fs::remove(prefsPath());
         if (row.file) writeText(prefsPath(), prefsFile(row.entries));
         const std::string before = readText(prefsPath());
-        rebuildWindow();
         LogCapture log;
 
-        finalize_ui();
+        const PlayerChoices choices = read();
 
-        expectChoices(choicesOfWidgets(), row.expected);
+        expectChoices(shortOf(choices), row.expected);
+        // The size always goes with the item, so the game gets what is shown.
+        const StoredResolution size = storedResolutionOf(choices.resolutionItem, kThreeModes);
+        EXPECT_EQ(choices.resolutionWidth, size.width);
+        EXPECT_EQ(choices.resolutionHeight, size.height);
         EXPECT_EQ(log.lines(), row.notice ? std::vector<orvextest::LogLine>{orvextest::info(row.notice)}
                                           : std::vector<orvextest::LogLine>{});
         EXPECT_EQ(fs::exists(prefsPath()), row.file) << "reading never creates the file";
         EXPECT_EQ(readText(prefsPath()), before) << "reading never writes";
     }
+}
+
+// A new file holds every entry in the table's order, in the toolkit's form.
+TEST_F(SettingsStore, TheDefaultsMakeThisFile) {
+    EXPECT_TRUE(writePrefs(place(), defaultChoices()));
+    EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
+                                                "LaunchFlags:6", "RunLauncher:1"}));
+
+    PlayerChoices chosen = defaultChoices();
+    chosen.displayChosen = true;
+    chosen.displayIndex = 1;
+    chosen.displayName = "DUMMY1";
+    fs::remove(prefsPath());
+    EXPECT_TRUE(writePrefs(place(), chosen));
+    EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
+                                                "LaunchFlags:6", "RunLauncher:1", "DisplayName:DUMMY1",
+                                                "DisplayIndex:1"}));
 }
 
 TEST_F(SettingsStore, WriteThenReadBack) {
@@ -182,52 +195,34 @@ TEST_F(SettingsStore, WriteThenReadBack) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove(prefsPath());
-        rebuildWindow();
-        setWidgets(row.choices);
         LogCapture log;
 
-        EXPECT_TRUE(writePrefs(choicesFromWidgets()));
+        EXPECT_TRUE(writePrefs(place(), fullOf(row.choices, kThreeModes)));
 
         EXPECT_TRUE(log.lines().empty()) << "a writable store logs nothing";
         const std::string text = readText(prefsPath());
-        for (const std::string& entry : row.entries) EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << entry;
-        rebuildWindow();
-        finalize_ui();
-        expectChoices(choicesOfWidgets(), row.choices);
+        for (const std::string& entry : row.entries) EXPECT_TRUE(holdsEntry(text, entry)) << entry;
+        EXPECT_EQ(text.find("Display"), std::string::npos) << "no display entries without a Display choice";
+        expectChoices(shortOf(read()), row.choices);
     }
 }
 
-TEST_F(SettingsStore, ResetThenLaunchStoresTheDefaults) {
+// Reset and a missing entry read the same table.
+TEST_F(SettingsStore, TheDefaultsAreAnEmptyStore) {
+    writeText(prefsPath(), prefsFile({}));
+    const PlayerChoices empty = storedChoices(place());
+    const PlayerChoices defaults = defaultChoices();
+    expectChoices(shortOf(defaults), kDefaults);
+    expectChoices(shortOf(empty), shortOf(defaults));
+    EXPECT_EQ(defaults.resolutionWidth, 0);
+    EXPECT_EQ(defaults.resolutionHeight, 0);
+    EXPECT_EQ(defaults.displayIndex, 0);
+    EXPECT_EQ(defaults.displayName, "");
+    EXPECT_FALSE(defaults.displayChosen);
+
     writeText(prefsPath(), prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"}));
-    finalize_ui();
-    expectChoices(choicesOfWidgets(), {3, 2, true, false, false, false});
-
-    resetPrefs(nullptr, nullptr);
-    expectChoices(choicesOfWidgets(), kDefaults);
-    writePrefs(choicesFromWidgets());
-
-    rebuildWindow();
-    finalize_ui();
-    expectChoices(choicesOfWidgets(), kDefaults);
-    const std::string text = readText(prefsPath());
-    for (const char* entry : {"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0", "LaunchFlags:6", "RunLauncher:1"})
-        EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry;
-}
-
-TEST_F(SettingsStore, ResetThenCloseLeavesTheStore) {
-    const std::string stored = prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"});
-    writeText(prefsPath(), stored);
-    finalize_ui();
-    myWindow->show();
-    Fl::check();
-
-    resetPrefs(nullptr, nullptr);
-    closeWindowCB(nullptr, nullptr);
-    Fl::check();
-
-    EXPECT_EQ(Fl::first_window(), nullptr) << "the window is gone";
-    myWindow = nullptr;  // destroyed by the toolkit
-    EXPECT_EQ(readText(prefsPath()), stored);
+    EXPECT_TRUE(writePrefs(place(), defaultChoices()));
+    expectChoices(shortOf(read()), kDefaults);
 }
 
 // The store's folder comes with a trailing slash; the notice names the file
@@ -236,11 +231,11 @@ TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
     writeText(prefsPath(), prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
     LogCapture log;
 
-    finalize_ui();
+    const PlayerChoices choices = read();
 
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(
                                "The launcher settings file [" + prefsPath().string() + "] is damaged; the defaults are shown")});
-    expectChoices(choicesOfWidgets(), kDefaults);
+    expectChoices(shortOf(choices), kDefaults);
 }
 
 // A preference directory of a few hundred characters, as a deep
@@ -249,42 +244,40 @@ TEST_F(SettingsStore, DamagedFileIsNamedOnceWithOneSlash) {
 TEST_F(SettingsStore, DamagedFileUnderALongPathIsCaughtToo) {
     const fs::path deep = dir_.path() / std::string(100, 'a') / std::string(100, 'b') / std::string(100, 'c');
     fs::create_directories(deep);
-    PrefPathOverride longPrefPath((deep.string() + "/").c_str());
+    const SettingsPlace longPlace = settingsPlaceFor((deep.string() + "/").c_str(), "");
     const fs::path file = deep / "launcher.prefs";
     writeText(file, prefsFile({"FPS:2", "[other]", "FPS:4"}));  // a group the toolkit's reader trips on
     LogCapture log;
 
-    finalize_ui();
+    PlayerChoices choices = readPrefs(longPlace, displays_).choices;
 
-    expectChoices(choicesOfWidgets(), kDefaults);
+    expectChoices(shortOf(choices), kDefaults);
     ASSERT_EQ(log.texts().size(), 1u);
     EXPECT_EQ(log.texts()[0].rfind("The launcher settings file [", 0), 0u) << log.texts()[0];
     EXPECT_NE(log.texts()[0].find("] is damaged; the defaults are shown"), std::string::npos) << log.texts()[0];
 
-    fps->value(3);
-    EXPECT_TRUE(writePrefs(choicesFromWidgets()));
+    choices.fpsItem = 3;
+    EXPECT_TRUE(writePrefs(longPlace, choices));
     EXPECT_EQ(readText(file).find("[other]"), std::string::npos) << "Launch writes a whole new file";
-    rebuildWindow();
-    finalize_ui();
-    EXPECT_EQ(fps->value(), 3);
+    EXPECT_EQ(readPrefs(longPlace, displays_).choices.fpsItem, 3);
 }
 
 // The player moves to a display whose list has the chosen size elsewhere:
 // the same size shows, and Launch stores its index in the new list.
 TEST_F(SettingsStore, TheChosenSizeFollowsTheDisplay) {
-    resolution->value(2);  // 1280x720 of 1920x1080, 1280x720, 800x600
-    writePrefs(choicesFromWidgets());
+    PlayerChoices choices = defaultChoices();
+    chooseResolution(choices, 2, kThreeModes);  // 1280x720 of 1920x1080, 1280x720, 800x600
+    writePrefs(place(), choices);
 
-    DisplayModesOverride otherDisplay({mode(2560, 1440), mode(1920, 1080), mode(1600, 900), mode(1280, 720)});
-    rebuildWindow();
-    finalize_ui();
-    ASSERT_EQ(resolution->value(), 4);
-    EXPECT_STREQ(resolution->text(), "1280x720");
+    displays_ = {{"DUMMY0", {mode(2560, 1440), mode(1920, 1080), mode(1600, 900), mode(1280, 720)}}};
+    const ChoicesToShow shown = readPrefs(place(), displays_);
+    ASSERT_EQ(shown.choices.resolutionItem, 4);
+    EXPECT_EQ(shown.modes.size(), 4u) << "the display's list is the one to show";
 
-    writePrefs(choicesFromWidgets());
+    writePrefs(place(), shown.choices);
     const std::string text = readText(prefsPath());
     for (const char* entry : {"Resolution:4", "ResolutionWidth:1280", "ResolutionHeight:720"})
-        EXPECT_NE(text.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << " in " << text;
+        EXPECT_TRUE(holdsEntry(text, entry)) << entry << " in " << text;
 }
 
 // What Launch leaves where the store's file lies, for what was there before.
@@ -299,7 +292,7 @@ TEST_F(SettingsStore, SaveTable) {
     const Row rows[] = {
         {"an entry of another program is kept",
          [&] { writeText(prefsPath(), prefsFile({"FPS:2", "Other:kept"})); },
-         [&] { EXPECT_NE(readText(prefsPath()).find("\nOther:kept\n"), std::string::npos) << readText(prefsPath()); }},
+         [&] { EXPECT_TRUE(holdsEntry(readText(prefsPath()), "Other:kept")) << readText(prefsPath()); }},
         {"the file's mode is kept",
          [&] {
              writeText(prefsPath(), prefsFile({"FPS:2"}));
@@ -316,7 +309,7 @@ TEST_F(SettingsStore, SaveTable) {
          },
          [&] {
              EXPECT_TRUE(fs::is_symlink(prefsPath()));
-             EXPECT_NE(readText(elsewhere).find("\nFPS:4\n"), std::string::npos) << readText(elsewhere);
+             EXPECT_TRUE(holdsEntry(readText(elsewhere), "FPS:4")) << readText(elsewhere);
              EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.parent_path()), fs::directory_iterator()), 1)
                  << "nothing left beside the target";
          }},
@@ -334,18 +327,14 @@ TEST_F(SettingsStore, SaveTable) {
         SCOPED_TRACE(row.name);
         for (const fs::path& entry : {prefsPath(), elsewhere.parent_path(), leftSave}) fs::remove_all(entry);
         row.before();
-        rebuildWindow();
-        setWidgets({4, 0, false, true, true, true});
 
-        EXPECT_TRUE(writePrefs(choicesFromWidgets()));
+        EXPECT_TRUE(writePrefs(place(), fullOf({4, 0, false, true, true, true}, kThreeModes)));
 
         row.check();
         for (const auto& entry : fs::directory_iterator(dir_.path()))
             EXPECT_TRUE(entry.path() == prefsPath() || entry.path().filename() == "dotfiles")
                 << entry.path() << " left beside the file";
-        rebuildWindow();
-        finalize_ui();
-        EXPECT_EQ(fps->value(), 4) << "the next start reads what Launch stored";
+        EXPECT_EQ(read().fpsItem, 4) << "the next start reads what Launch stored";
     }
 }
 
@@ -386,124 +375,134 @@ TEST(SettingsRules, StorePlace) {
 }
 
 // The display entries: written only where a Display choice was made, read
-// back as they were written (SDL's video is down here, so no display is
-// connected and a stored one is gone).
+// back against the displays connected then.
 TEST_F(SettingsStore, TheDisplayIsStoredByNameOnlyWhereItWasChosen) {
+    const std::vector<SDL_DisplayMode> otherModes = {mode(1600, 900), mode(1280, 720)};
+    const std::vector<ConnectedDisplay> twoDisplays = {{"DUMMY0", kThreeModes}, {"DUMMY1", otherModes}};
     struct Row {
         const char* name;
         std::vector<std::string> before;  // the file's entries before Launch; none: no file
         bool chosen;
         StoredDisplay display;
-        std::vector<std::string> after;   // entries the file holds afterwards
+        std::vector<ConnectedDisplay> connected;  // at the next start
+        std::vector<std::string> after;           // entries the file holds afterwards
         std::vector<std::string> absent;
+        int shown;       // the display the next start shows
+        bool gone;       // with the log line
     };
     const Row rows[] = {
-        {"chosen: its name and index", {}, true, {"DUMMY1", 1}, {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}},
-        {"the first display chosen", {}, true, {"DUMMY0", 0}, {"DisplayName:DUMMY0", "DisplayIndex:0"}, {}},
-        {"a name the toolkit must keep whole", {}, true, {"AT&T 24: (DP-2)", 2},
-         {"DisplayName:AT&T 24: (DP-2)", "DisplayIndex:2"}, {}},
-        {"no choice, no file: no entries", {}, false, {"DUMMY0", 0}, {}, {"DisplayName", "DisplayIndex"}},
+        {"chosen: its name and index", {}, true, {"DUMMY1", 1}, twoDisplays,
+         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}, 1, false},
+        {"the first display chosen", {}, true, {"DUMMY0", 0}, twoDisplays, {"DisplayName:DUMMY0", "DisplayIndex:0"},
+         {}, 0, false},
+        {"found by its name where SDL lists it now", {}, true, {"DUMMY1", 1}, {{"DUMMY1", otherModes}},
+         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}, 0, false},
+        {"gone: display 0", {}, true, {"DUMMY1", 1}, {{"DUMMY0", kThreeModes}},
+         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}, 0, true},
+        {"a name the toolkit must keep whole", {}, true, {"AT&T 24: (DP-2)", 2}, twoDisplays,
+         {"DisplayName:AT&T 24: (DP-2)", "DisplayIndex:2"}, {}, 0, true},
+        {"no choice, no file: no entries", {}, false, {"DUMMY0", 0}, twoDisplays, {},
+         {"DisplayName", "DisplayIndex"}, 0, false},
         {"no choice: the stored display stays", {"DisplayName:DUMMY1", "DisplayIndex:1"}, false, {"DUMMY0", 0},
-         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}},
+         twoDisplays, {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}, 1, false},
+        {"no displays at all (SDL's video is down)", {}, true, {"DUMMY1", 1}, {},
+         {"DisplayName:DUMMY1", "DisplayIndex:1"}, {}, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove(prefsPath());
         if (!row.before.empty()) writeText(prefsPath(), prefsFile(row.before));
-        PlayerChoices choices = kDefaultChoices;
-        choices.display = row.display;
+        PlayerChoices choices = defaultChoices();
+        choices.displayName = row.display.name;
+        choices.displayIndex = row.display.index;
         choices.displayChosen = row.chosen;
 
-        EXPECT_TRUE(writePrefs(choices));
+        EXPECT_TRUE(writePrefs(place(), choices));
 
         const std::string text = readText(prefsPath());
-        for (const std::string& entry : row.after)
-            EXPECT_NE(text.find("\n" + entry + "\n"), std::string::npos) << entry;
+        for (const std::string& entry : row.after) EXPECT_TRUE(holdsEntry(text, entry)) << entry;
         for (const std::string& key : row.absent) EXPECT_EQ(text.find("\n" + key + ":"), std::string::npos) << key;
         LogCapture log;
-        const PlayerChoices read = readPrefs();
-        EXPECT_EQ(read.display.index, 0);
+        const ChoicesToShow shown = readPrefs(place(), row.connected);
+        EXPECT_EQ(shown.choices.displayIndex, row.shown);
+        EXPECT_FALSE(shown.choices.displayChosen) << "only the window offers the choice";
+        const bool connected = static_cast<std::size_t>(row.shown) < row.connected.size();
+        EXPECT_EQ(shown.choices.displayName, connected ? row.connected[row.shown].name : "");
+        EXPECT_EQ(shown.modes.size(), connected ? row.connected[row.shown].modes.size() : 0u) << "that display's sizes";
         const std::string stored = row.after.empty() ? "" : row.after[0].substr(std::string("DisplayName:").size());
-        const int gone = stored.empty() ? 0 : 1;
-        EXPECT_EQ(log.count("The stored display [" + stored + "] is not connected; display 0 is shown"), gone);
+        EXPECT_EQ(log.count("The stored display [" + stored + "] is not connected; display 0 is shown"),
+                  row.gone ? 1 : 0);
     }
+}
+
+// A stored size is judged on the stored display's list, not the first's.
+TEST_F(SettingsStore, TheStoredSizeIsJudgedOnTheStoredDisplay) {
+    const std::vector<ConnectedDisplay> twoDisplays = {{"DUMMY0", kThreeModes},
+                                                       {"DUMMY1", {mode(1600, 900), mode(1280, 720)}}};
+    writeText(prefsPath(), prefsFile({"Resolution:1", "ResolutionWidth:1600", "ResolutionHeight:900",
+                                      "DisplayName:DUMMY1", "DisplayIndex:1"}));
+    LogCapture log;
+    const ChoicesToShow shown = readPrefs(place(), twoDisplays);
+    EXPECT_EQ(shown.choices.resolutionItem, 1);
+    EXPECT_EQ(shown.choices.resolutionWidth, 1600);
+    EXPECT_EQ(shown.choices.resolutionHeight, 900);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 // A folder below a plain file can never be made, not even by root.
 TEST_F(SettingsStore, StoreThatCannotBeWrittenIsLogged) {
     writeText(dir_.path() / "plain-file", "not a folder");
     const std::string blocked = (dir_.path() / "plain-file" / "Orvex" / "launcher").string();
-    PrefPathOverride unwritable((blocked + "/").c_str());  // SDL's form, with the slash
     LogCapture log;
 
-    EXPECT_FALSE(writePrefs(choicesFromWidgets()));
+    EXPECT_FALSE(writePrefs(settingsPlaceFor((blocked + "/").c_str(), ""), defaultChoices()));  // SDL's form
 
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{
                                orvextest::error("Could not store the launcher settings in [" + blocked + "]")});
 }
 
-// Without a preference directory the toolkit's own per-user store serves.
-class SettingsWithoutPrefPath : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        savedHome_ = std::getenv("HOME");
-        setenv("HOME", home_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("HOME", savedHome_.c_str(), 1);
-        WindowTest::TearDown();
-    }
-
-    ScratchDir home_;
-    PrefPathOverride noPrefPath_{nullptr};
-    std::string savedHome_;
-};
-
 const orvextest::LogLine kFallbackNotice =
     orvextest::info("No preference directory; the launcher settings live in the toolkit's user store");
 
-TEST_F(SettingsWithoutPrefPath, ToolkitUserStoreKeepsTheSettings) {
+// Without a preference directory the toolkit's own per-user store serves.
+TEST(SettingsWithoutPrefPath, ToolkitUserStoreKeepsTheSettings) {
+    ScratchDir home;
+    const SettingsPlace place = settingsPlaceFor(nullptr, home.path().string());
     LogCapture log;
-    finalize_ui();
+    expectChoices(shortOf(storedChoices(place)), kDefaults);
     EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{kFallbackNotice});
-    expectChoices(choicesOfWidgets(), kDefaults);
 
-    setWidgets({2, 0, true, true, false, false});
     log.clear();
-    EXPECT_TRUE(writePrefs(choicesFromWidgets()));
-    EXPECT_TRUE(log.lines().empty()) << "the notice came once, at start-up; no error";
-    EXPECT_TRUE(fs::exists(home_.path() / ".fltk" / "Wendleford" / "launcher.prefs"));
-
-    delete myWindow;
-    build_ui();
-    finalize_ui();
-    expectChoices(choicesOfWidgets(), {2, 0, true, true, false, false});
+    EXPECT_TRUE(writePrefs(place, fullOf({2, 0, true, true, false, false}, {})));
+    EXPECT_TRUE(log.lines().empty()) << "the notice comes with reading, once a start; no error";
+    EXPECT_TRUE(fs::exists(home.path() / ".fltk" / "Wendleford" / "launcher.prefs"));
+    expectChoices(shortOf(storedChoices(place)), {2, 0, true, true, false, false});
 }
 
-TEST_F(SettingsWithoutPrefPath, UnwritableUserStoreIsLogged) {
-    writeText(home_.path() / "plain-file", "not a folder");
-    setenv("HOME", (home_.path() / "plain-file").c_str(), 1);
+TEST(SettingsWithoutPrefPath, UnwritableUserStoreIsLogged) {
+    ScratchDir home;
+    writeText(home.path() / "plain-file", "not a folder");
     LogCapture log;
 
-    EXPECT_FALSE(writePrefs(choicesFromWidgets()));
+    EXPECT_FALSE(writePrefs(settingsPlaceFor(nullptr, (home.path() / "plain-file").string()), defaultChoices()));
 
     EXPECT_EQ(log.lines(),
               (std::vector<orvextest::LogLine>{
                   orvextest::error("Could not store the launcher settings in [toolkit user store Wendleford/launcher]")}));
 }
 
-TEST(SettingsRules, ResolutionIndexAndFlags) {
-    struct IndexRow {
-        int stored, menuSize, shown;
+TEST(SettingsRules, ItemsAndRates) {
+    struct ItemRow {
+        int item, count, shown;
     };
-    const IndexRow indexRows[] = {{0, 2, 0}, {1, 2, 0}, {1, 5, 1}, {3, 5, 3}, {4, 5, 0}, {5, 5, 0}, {9, 5, 0}, {-1, 5, -1}, {-3, 5, -3}};
-    for (const IndexRow& row : indexRows)
-        EXPECT_EQ(resolutionIndexToShow(row.stored, row.menuSize), row.shown) << row.stored << " of size " << row.menuSize;
+    const ItemRow itemRows[] = {{0, 1, 0}, {1, 1, 0}, {1, 4, 1}, {3, 4, 3}, {4, 4, 0},
+                                {9, 4, 0}, {-1, 4, -1}, {-3, 4, 0}, {INT_MIN, 4, 0}};
+    for (const ItemRow& row : itemRows)
+        EXPECT_EQ(shownItem(row.item, row.count), row.shown) << row.item << " of " << row.count;
 
-    for (int bits = 0; bits < 8; ++bits)
-        EXPECT_EQ(launchFlagsOf(bits & 1, bits & 2, bits & 4), bits) << bits;
-    EXPECT_EQ(launchFlagsOf(false, true, true), kDefaultLaunchFlags);
+    const int rates[] = {0, 60, 30, 20, 15};
+    for (int item = 0; item < kFpsItemCount; ++item) EXPECT_EQ(fpsRateOf(item), rates[item]) << item;
+    for (int item : {-1, -2, kFpsItemCount, INT_MAX}) EXPECT_EQ(fpsRateOf(item), 0) << item;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(SingleInstance, WithoutAPlaceForTheLockRunsAsIfAlone) {
         SCOPED_TRACE(row.name);
         PrefPathOverride prefPath(row.prefPath);
         LogCapture log;
-        EXPECT_EQ(claimSingleInstance(), InstanceRole::Unguarded);
+        EXPECT_EQ(claimSingleInstance(InstanceSetup{2500, nullptr}), InstanceRole::Unguarded);
         EXPECT_EQ(log.lines(), std::vector<orvextest::LogLine>{orvextest::info(row.notice)});
     }
 }

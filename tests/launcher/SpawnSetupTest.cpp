@@ -100,7 +100,7 @@ TEST_F(StagedBundle, AStartWhoseSetUpFailsIsRefused) {
         LaunchOutcome outcome = LaunchOutcome::Started;
         {
             MessageBoxWatcher box(kErrorTitle);
-            outcome = launch_game(choicesFromWidgets(), myWindow);
+            outcome = launch_game(choices_, myWindow);
             EXPECT_EQ(box.boxesSeen(), 1);
             EXPECT_TRUE(box.anyTextContains(std::strerror(row.reason))) << testing::PrintToString(box.texts());
         }
@@ -112,7 +112,7 @@ TEST_F(StagedBundle, AStartWhoseSetUpFailsIsRefused) {
         EXPECT_FALSE(waitForFile(gameOutput(), 300)) << "the game must not run";
     }
     // The same bundle, nothing failing: the fakes hand every call on.
-    EXPECT_EQ(launch_game(choicesFromWidgets(), myWindow), LaunchOutcome::Started);
+    EXPECT_EQ(launch_game(choices_, myWindow), LaunchOutcome::Started);
     EXPECT_TRUE(waitForFile(gameOutput(), 5000)) << "the game never ran";
 }
 

@@ -110,11 +110,10 @@ TEST_F(ShowOverride, EitherShiftKeyHeldOrTheSwitchShowsTheWindow) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        launcher_enabled->value(0);
         if (row.held) setKey(*row.held, true);
-        applyShowOverride(row.showSwitch);
+        const bool shown = showOverride(row.showSwitch);
         if (row.held) setKey(*row.held, false);
-        EXPECT_EQ(launcher_enabled->value() != 0, row.enabled);
+        EXPECT_EQ(shown, row.enabled);
     }
 }
 

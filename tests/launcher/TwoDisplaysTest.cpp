@@ -121,12 +121,14 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // As the launcher starts: display 0's sizes, the scaling, the settings.
+    // As the launcher starts: the settings read against the displays, the
+    // chosen display's sizes, the scaling, the choices shown.
     void start() {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         ASSERT_EQ(vrel::SDLGetNumDisplays(), 2);
-        vrel::EnumerateDisplayModes(0);
-        addDisplayModeItems(vrel::g_displayModes);
+        const ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
+        choices_ = read.choices;
+        addDisplayModeItems(read.modes);
         scaleForTallDisplay();
         finalize_ui();
     }
@@ -217,6 +219,9 @@ TEST_F(TwoDisplays, TheControllerReachesItAndChangesTheDisplay) {
     pad(PadAction::PickNext);
     EXPECT_EQ(display_choice->value(), 1);
     EXPECT_EQ(itemTexts(resolution), kDisplay1Sizes);
+    EXPECT_EQ(choices_.displayIndex, 1) << "the choices follow the window";
+    EXPECT_EQ(choices_.displayName, "DUMMY1");
+    EXPECT_TRUE(choices_.displayChosen);
     pad(PadAction::PickNext);  // the last item: it stays
     EXPECT_EQ(display_choice->value(), 1);
     pad(PadAction::FocusNext);
@@ -228,6 +233,10 @@ TEST_F(TwoDisplays, TheControllerReachesItAndChangesTheDisplay) {
     EXPECT_EQ(display_choice->value(), 0);
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_STREQ(resolution->text(), "1280x720") << "a size both displays have is kept";
+    EXPECT_EQ(choices_.displayIndex, 0);
+    EXPECT_EQ(choices_.resolutionItem, 2);
+    EXPECT_EQ(choices_.resolutionWidth, 1280);
+    EXPECT_EQ(choices_.resolutionHeight, 720);
 }
 
 TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
@@ -252,8 +261,9 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
                                                           "Show Launcher on Startup", "Launch", "Reset"}));
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] was unplugged; display 0 is shown"), 1);
-    EXPECT_EQ(choicesFromWidgets().display.index, 0);
-    EXPECT_FALSE(choicesFromWidgets().displayChosen);
+    EXPECT_EQ(choices_.displayIndex, 0);
+    EXPECT_EQ(choices_.displayName, "DUMMY0");
+    EXPECT_FALSE(choices_.displayChosen);
 
     arrange("plug");
     ASSERT_TRUE(followUntil([] { return display_choice->visible(); })) << "the choice did not come back";

@@ -4,7 +4,9 @@
 #include "Settings.h"
 #include "LauncherWindow.h"
 #include "EventLoop.h"
+#include "GameLaunch.h"
 #include "Pad.h"
+#include "Startup.h"
 #include "background_pixels.h"
 
 #include <FL/Fl.H>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -148,16 +151,69 @@ TEST_F(WindowWidgets, LooksOfEveryWidget) {
     EXPECT_EQ(resolution->color(), defaultChoice.color());
 }
 
-TEST_F(WindowWidgets, CallbacksOnlyOnWindowLaunchAndReset) {
-    const Fl_Button plain(0, 0, 1, 1);
+// The window writes each change into the choices it was handed; Launch and
+// Reset have their own callbacks.
+TEST_F(WindowWidgets, EveryChangeGoesIntoTheChoices) {
     EXPECT_EQ(at({1})->callback(), &saveAndCloseWindowCB);
     EXPECT_EQ(at({2})->callback(), &resetPrefs);
-    for (Fl_Widget* option : {static_cast<Fl_Widget*>(windowed), static_cast<Fl_Widget*>(vsync),
-                              static_cast<Fl_Widget*>(post_process), static_cast<Fl_Widget*>(resolution),
-                              static_cast<Fl_Widget*>(fps), static_cast<Fl_Widget*>(launcher_enabled)}) {
-        SCOPED_TRACE(textOf(option->label()));
-        EXPECT_EQ(option->callback(), plain.callback()) << "the toolkit's default";
+    rebuildWindow({mode(1920, 1080), mode(1280, 720)});
+    struct Row {
+        const char* name;
+        std::function<void()> change;  // as the player makes it
+        std::function<bool()> inTheChoices;
+    };
+    const Row rows[] = {
+        {"Windowed", [] { windowed->value(1); }, [&] { return choices_.windowed; }},
+        {"VSync", [] { vsync->value(0); }, [&] { return !choices_.vsync; }},
+        {"Post Process", [] { post_process->value(0); }, [&] { return !choices_.postProcess; }},
+        {"FPS", [] { fps->value(2); }, [&] { return choices_.fpsItem == 2; }},
+        {"Resolution, with its size", [] { resolution->value(2); },
+         [&] { return choices_.resolutionItem == 2 && choices_.resolutionWidth == 1280 && choices_.resolutionHeight == 720; }},
+        {"Show Launcher on Startup", [] { launcher_enabled->value(0); }, [&] { return !choices_.showLauncher; }},
+    };
+    Fl_Widget* widgets[] = {windowed, vsync, post_process, fps, resolution, launcher_enabled};
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        rows[i].change();
+        EXPECT_FALSE(rows[i].inTheChoices()) << "not before its callback";
+        widgets[i]->do_callback();
+        EXPECT_TRUE(rows[i].inTheChoices());
     }
+}
+
+// Reset puts the defaults into the choices and the widgets; the store is
+// not touched, so closing the window afterwards leaves it as it was.
+TEST_F(WindowWidgets, ResetShowsTheDefaultsAndStoresNothing) {
+    ScratchDir dir;
+    PrefPathOverride prefPath((dir.path().string() + "/").c_str());
+    const std::string stored = prefsFile({"FPS:3", "Resolution:2", "LaunchFlags:1", "RunLauncher:0"});
+    writeText(dir.path() / "launcher.prefs", stored);
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720), mode(800, 600)};
+    choices_ = readPrefs(settingsPlace(), {{"DUMMY0", modes}}).choices;
+    rebuildWindow(modes);
+    EXPECT_EQ(fps->value(), 3);
+    EXPECT_EQ(resolution->value(), 2);
+    EXPECT_EQ(windowed->value(), 1);
+    EXPECT_EQ(launcher_enabled->value(), 0);
+    myWindow->show();
+    Fl::check();
+
+    resetPrefs(nullptr, nullptr);
+
+    EXPECT_EQ(fps->value(), 0);
+    EXPECT_EQ(resolution->value(), 0);
+    EXPECT_EQ(windowed->value(), 0);
+    EXPECT_EQ(vsync->value(), 1);
+    EXPECT_EQ(post_process->value(), 1);
+    EXPECT_EQ(launcher_enabled->value(), 1);
+    const PlayerChoices defaults = defaultChoices();
+    EXPECT_EQ(gameArguments(choices_), gameArguments(defaults));
+    EXPECT_EQ(choices_.showLauncher, defaults.showLauncher);
+    closeWindowCB(nullptr, nullptr);
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr) << "the window is gone";
+    myWindow = nullptr;  // destroyed by the toolkit
+    EXPECT_EQ(readText(dir.path() / "launcher.prefs"), stored);
 }
 
 TEST_F(WindowWidgets, StartsWithButtonsOffAndBothChoicesOnAuto) {
@@ -219,7 +275,7 @@ TEST_F(WindowWidgets, DisplayModeItemsFollowAutoAndLeaveTheStaticMenuAlone) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         delete myWindow;
-        build_ui();
+        build_ui(choices_, launchFromWindow);
         addDisplayModeItems(row.modes);
         ASSERT_EQ(resolution->size(), static_cast<int>(row.items.size()) + 1);
         const Fl_Menu_Item& first = resolution->menu()[0];

@@ -92,11 +92,13 @@ protected:
 
         // main's start-up, up to showing the window.
         vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO);
-        ASSERT_NE(build_ui(), nullptr);
-        addDisplayModeItems(vrel::g_displayModes);
         LogCapture log;
-        finalize_ui();
+        const ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
         readLines_ = log.lines();
+        choices_ = read.choices;
+        ASSERT_NE(build_ui(choices_, nullptr), nullptr);
+        addDisplayModeItems(read.modes);
+        finalize_ui();
     }
 
     void TearDown() override {
@@ -130,6 +132,7 @@ protected:
     std::string savedDataHome_;
     std::string fileBefore_;
     std::vector<orvextest::LogLine> readLines_;  // logged while the store was read
+    PlayerChoices choices_;
 };
 
 constexpr char kResolutionNoticeStart[] = "The stored resolution [";
@@ -172,12 +175,13 @@ TEST_P(DamagedPrefs, StartsShowsTheRulesAndLaunches) {
     for (Fl_Check_Button* button : {windowed, vsync, post_process, launcher_enabled})
         EXPECT_TRUE(button->value() == 0 || button->value() == 1) << button->label();
 
-    const std::string command = gameCommandText(gameArguments(choicesFromWidgets(), vrel::g_displayModes));
-    EXPECT_EQ(command, std::string("../MacOS/Orvex ") + row.gameArguments + " &");
+    std::string words;
+    for (const std::string& word : gameArguments(choices_)) words += (words.empty() ? "" : " ") + word;
+    EXPECT_EQ(words, std::string("../MacOS/Orvex ") + row.gameArguments);
 
     LogCapture log;
     // What Launch stores; the direct launch stores nothing.
-    const bool stored = row.widgets.launcherShown ? writePrefs(choicesFromWidgets()) : false;
+    const bool stored = row.widgets.launcherShown ? writePrefs(settingsPlace(), choices_) : false;
 
     const std::vector<orvextest::LogLine> lines = log.lines();
     switch (row.store) {

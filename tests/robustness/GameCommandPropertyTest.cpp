@@ -1,24 +1,20 @@
-// The game command over every combination of its inputs, fixed lists rather
-// than random ones: whatever the options, the stored indexes and the display
-// modes, the shell gets "../MacOS/Orvex -no_launcher", then only the known
-// flags in their order, then " &"; plain words within 259 characters; and the
-// program is handed exactly those flags, word for word.
+// The game's words over every combination of their inputs, fixed lists
+// rather than random ones: whatever the options, the stored indexes, the
+// display modes and the display, the program is handed "../MacOS/Orvex",
+// "-no_launcher", then only the known flags in their order, each a plain
+// word of its own, exactly those the choices call for.
 #include "GameLaunch.h"
-#include "LauncherWindow.h"
+#include "Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr char kStart[] = "../MacOS/Orvex -no_launcher";
-constexpr char kEnd[] = " &";
 
 SDL_DisplayMode mode(int w, int h) {
     SDL_DisplayMode m{};
@@ -51,23 +47,8 @@ const std::vector<ModeList> kModeLists = {
     {"negative and zero", {mode(-1, -1), mode(-640, 480), mode(640, -480), mode(0, 0), mode(0, -2147483647)}},
 };
 
-// What the choice reports: the selected item's index and text. An index
-// beyond the menu never comes from the choice; it is paired with no text and
-// with each item's text, as a stale reading would give.
-struct FpsReading {
-    int index;
-    const char* text;
-};
-
-std::vector<FpsReading> fpsReadings() {
-    std::vector<FpsReading> readings = {{-1, nullptr}};
-    for (int i = 0; menu_fps[i].text; ++i) readings.push_back({i, menu_fps[i].text});
-    for (int index : {INT_MIN, -100, -2, 5, 6, 100, INT_MAX}) {
-        readings.push_back({index, nullptr});
-        for (int i = 1; menu_fps[i].text; ++i) readings.push_back({index, menu_fps[i].text});
-    }
-    return readings;
-}
+const int kFpsItems[] = {INT_MIN, -100, -2, -1, 0, 1, 2, 3, 4, 5, 6, 100, INT_MAX};
+const int kDisplays[] = {INT_MIN, -1, 0, 1, 7, INT_MAX};
 
 std::vector<int> resolutionIndexes(std::size_t modeCount) {
     std::vector<int> indexes = {INT_MIN, -100, -2, -1};
@@ -82,12 +63,14 @@ std::vector<std::string> expectedFlags(const PlayerChoices& options, const std::
     if (options.windowed) flags.push_back("-windowed");
     if (!options.vsync) flags.push_back("-no_vsync");
     if (!options.postProcess) flags.push_back("-no_post");
-    if (options.fpsItem > 0 && options.fpsText) flags.push_back(std::string("-") + options.fpsText + "fps");
+    const char* rates[] = {nullptr, "-60fps", "-30fps", "-20fps", "-15fps"};
+    if (options.fpsItem >= 1 && options.fpsItem <= 4) flags.push_back(rates[options.fpsItem]);
     const int item = options.resolutionItem;
     if (item > 0 && static_cast<std::size_t>(item) <= modes.size()) {
         const SDL_DisplayMode& m = modes[static_cast<std::size_t>(item) - 1];
-        flags.insert(flags.end(), {"-width", std::to_string(m.w), "-height", std::to_string(m.h)});
+        if (m.w > 0 && m.h > 0) flags.insert(flags.end(), {"-width", std::to_string(m.w), "-height", std::to_string(m.h)});
     }
+    if (options.displayIndex > 0) flags.insert(flags.end(), {"-display", std::to_string(options.displayIndex)});
     return flags;
 }
 
@@ -105,9 +88,21 @@ bool number(const std::string& word) {
     return true;
 }
 
-// The words between the start and the end are known flags in their order.
-std::string grammarFault(const std::vector<std::string>& words) {
-    std::size_t at = 0;
+bool plainCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '/' || c == '-';
+}
+
+// Returns the first broken rule, or "".
+std::string checkWords(const std::vector<std::string>& words, const PlayerChoices& options, const ModeList& list) {
+    if (words.size() < 2 || words[0] != "../MacOS/Orvex" || words[1] != "-no_launcher")
+        return "does not start with the program and -no_launcher";
+    for (const std::string& word : words) {
+        if (word.empty() || word.size() > 259) return "an empty or overlong word";
+        for (char c : word)
+            if (!plainCharacter(c)) return std::string("carries the character [") + c + "]";
+    }
+    std::size_t at = 2;
     auto take = [&](const char* flag) { return at < words.size() && words[at] == flag ? (++at, true) : false; };
     take("-windowed");
     take("-no_vsync");
@@ -118,83 +113,50 @@ std::string grammarFault(const std::vector<std::string>& words) {
         if (!take("-height")) return "-width without -height";
         if (!(at < words.size() && number(words[at++]))) return "-height without a number";
     }
-    return at == words.size() ? "" : "unknown or misplaced word [" + words[at] + "]";
-}
-
-bool shellWordCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-           c == '/' || c == ' ' || c == '-';
-}
-
-// Every blank separates two words, so a doubled or trailing blank leaves an
-// empty word, which no rule accepts.
-std::vector<std::string> wordsOf(const std::string& text) {
-    std::vector<std::string> words(1);
-    for (char c : text) {
-        if (c == ' ') words.emplace_back();
-        else words.back() += c;
-    }
-    return words;
+    if (take("-display") && !(at < words.size() && number(words[at++]))) return "-display without a number";
+    if (at != words.size()) return "unknown or misplaced word [" + words[at] + "]";
+    const std::vector<std::string> flags(words.begin() + 2, words.end());
+    if (flags != expectedFlags(options, list.modes)) return "flags differ from what the options call for";
+    return "";
 }
 
 std::string describe(const PlayerChoices& o, const ModeList& list) {
     std::ostringstream out;
-    out << "windowed " << o.windowed << ", vsync " << o.vsync << ", post " << o.postProcess << ", fps "
-        << o.fpsItem << " [" << (o.fpsText ? o.fpsText : "null") << "], resolution " << o.resolutionItem
-        << ", modes " << list.name;
+    out << "windowed " << o.windowed << ", vsync " << o.vsync << ", post " << o.postProcess << ", fps " << o.fpsItem
+        << ", resolution " << o.resolutionItem << " (" << o.resolutionWidth << "x" << o.resolutionHeight
+        << "), display " << o.displayIndex << ", modes " << list.name;
     return out.str();
 }
 
-// Returns the first broken rule, or "".
-std::string checkCommand(const std::string& command, const PlayerChoices& options, const ModeList& list) {
-    if (command.rfind(kStart, 0) != 0) return "does not start with the program and -no_launcher";
-    if (command.size() < sizeof kStart - 1 + sizeof kEnd - 1 ||
-        command.compare(command.size() - (sizeof kEnd - 1), sizeof kEnd - 1, kEnd) != 0)
-        return "does not end with \" &\"";
-    const std::string middle = command.substr(0, command.size() - 1);
-    for (char c : middle)
-        if (!shellWordCharacter(c)) return std::string("carries the character [") + c + "]";
-
-    const std::string flagText = command.substr(sizeof kStart - 1, command.size() - (sizeof kStart - 1) - (sizeof kEnd - 1));
-    std::vector<std::string> words;
-    if (!flagText.empty()) {
-        if (flagText[0] != ' ') return "no blank after -no_launcher";
-        words = wordsOf(flagText.substr(1));
-    }
-    const std::string fault = grammarFault(words);
-    if (!fault.empty()) return fault;
-    if (words != expectedFlags(options, list.modes)) return "flags differ from what the options call for";
-    return "";
-}
-
-// The program is handed the program and -no_launcher, then exactly the flags
-// the options call for, each as one word.
-std::string checkProgramWords(const std::vector<std::string>& handed, const PlayerChoices& options,
-                              const ModeList& list) {
-    std::vector<std::string> expected = {"../MacOS/Orvex", "-no_launcher"};
-    for (const std::string& flag : expectedFlags(options, list.modes)) expected.push_back(flag);
-    return handed == expected ? "" : "the program's words differ from what the options call for";
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : "|") + word;
+    return text;
 }
 
 TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
-    const std::vector<FpsReading> readings = fpsReadings();
     long combinations = 0;
     long failures = 0;
     for (const ModeList& list : kModeLists) {
         for (int bits = 0; bits < 8; ++bits) {
-            for (const FpsReading& reading : readings) {
+            for (int fpsItem : kFpsItems) {
                 for (int item : resolutionIndexes(list.modes.size())) {
-                    const PlayerChoices options{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                                                reading.index,   reading.text,    item,
-                                                true};
-                    const std::vector<std::string> arguments = gameArguments(options, list.modes);
-                    const std::string command = gameCommandText(arguments);
-                    ++combinations;
-                    std::string fault = checkCommand(command, options, list);
-                    if (fault.empty()) fault = checkProgramWords(arguments, options, list);
-                    if (fault.empty()) continue;
-                    if (++failures <= 10)
-                        ADD_FAILURE() << fault << "\n  command: " << command << "\n  inputs: " << describe(options, list);
+                    for (int display : kDisplays) {
+                        PlayerChoices options = defaultChoices();
+                        options.windowed = (bits & 1) != 0;
+                        options.vsync = (bits & 2) != 0;
+                        options.postProcess = (bits & 4) != 0;
+                        options.fpsItem = fpsItem;
+                        chooseResolution(options, item, list.modes);
+                        options.displayIndex = display;
+                        const std::vector<std::string> words = gameArguments(options);
+                        ++combinations;
+                        const std::string fault = checkWords(words, options, list);
+                        if (fault.empty()) continue;
+                        if (++failures <= 10)
+                            ADD_FAILURE() << fault << "\n  words: " << joined(words)
+                                          << "\n  inputs: " << describe(options, list);
+                    }
                 }
             }
         }
@@ -204,26 +166,28 @@ TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
     EXPECT_EQ(failures, 0);
 }
 
-// The checks above must be able to fail: commands that break each rule.
-TEST(GameCommandProperty, TheChecksRefuseBrokenCommands) {
+// The checks above must be able to fail: words that break each rule.
+TEST(GameCommandProperty, TheChecksRefuseBrokenWords) {
     const ModeList list{"one", {mode(1024, 768)}};
-    const PlayerChoices defaults{false, true, true, 0, "Auto", 0, true};
+    const PlayerChoices defaults = defaultChoices();
     const struct {
-        const char* command;
+        std::vector<std::string> words;
         const char* why;
     } broken[] = {
-        {"../MacOS/Orvex -no_launcher", "no trailing &"},
-        {"../MacOS/Orvex -no_launcher -windowed &", "flag the options do not call for"},
-        {"../MacOS/Orvex -no_launcher  &", "doubled blank"},
-        {"../MacOS/Orvex -no_launcher -rm &", "unknown flag"},
-        {"../MacOS/Orvex -no_launcher; rm &", "shell character"},
-        {"../MacOS/Game -no_launcher &", "other program"},
+        {{"../MacOS/Orvex"}, "no -no_launcher"},
+        {{"../MacOS/Orvex", "-no_launcher", "-windowed"}, "flag the options do not call for"},
+        {{"../MacOS/Orvex", "-no_launcher", ""}, "empty word"},
+        {{"../MacOS/Orvex", "-no_launcher", "-rm"}, "unknown flag"},
+        {{"../MacOS/Orvex", "-no_launcher;", "rm"}, "shell character"},
+        {{"../MacOS/Orvex", "-no_launcher -windowed"}, "two words in one"},
+        {{"../MacOS/Game", "-no_launcher"}, "other program"},
+        {{"../MacOS/Orvex", "-no_launcher", "&"}, "the shell's background marker"},
     };
     for (const auto& row : broken) {
         SCOPED_TRACE(row.why);
-        EXPECT_NE(checkCommand(row.command, defaults, list), "");
+        EXPECT_NE(checkWords(row.words, defaults, list), "");
     }
-    EXPECT_EQ(checkCommand("../MacOS/Orvex -no_launcher &", defaults, list), "");
+    EXPECT_EQ(checkWords({"../MacOS/Orvex", "-no_launcher"}, defaults, list), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "LauncherWindow.h"
 #include "SDLBoilerplate.h"
 #include "EventLoop.h"
+#include "Startup.h"
 
 #include <FL/Fl.H>
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ bool countingFilter(const SDL_Event& event) {
 
 TEST(QuitRequests, TwoInOnePumpCloseTheWindowOnce) {
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    ASSERT_NE(build_ui(), nullptr);
+    PlayerChoices choices = defaultChoices();
+    ASSERT_NE(build_ui(choices, launchFromWindow), nullptr);
     installEventLoop(PadTargets{myWindow, launch_button});
     addDisplayModeItems(vrel::g_displayModes);
     finalize_ui();
