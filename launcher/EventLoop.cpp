@@ -1,5 +1,6 @@
 #include "EventLoop.h"
 
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
@@ -187,7 +188,9 @@ void takeQuitRequest() {
         return;
     }
     // Only queued: a second request in the same pump finds the same entry.
-    if (drives.window) Fl::delete_widget(drives.window);
+    // A window the toolkit has deleted already (closed, then a request
+    // within the same wait) is never touched.
+    if (Fl_Window* window = onScreen(drives.window)) Fl::delete_widget(window);
 }
 
 }  // namespace

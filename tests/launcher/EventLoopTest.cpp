@@ -246,6 +246,16 @@ TEST_F(EventFilter, TwoQuitsInOnePumpAreHarmless) {
     EXPECT_TRUE(windowGone());
 }
 
+// The close box, then a quit request before the loop has seen the window go:
+// the toolkit has deleted it, and its handle must not be used.
+TEST_F(EventFilter, AQuitAfterTheWindowIsGoneTouchesNothing) {
+    Fl::delete_widget(myWindow);
+    EXPECT_TRUE(windowGone());
+    EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
 TEST_F(EventFilter, EveryOtherTypeIsPassedOn) {
     const Uint32 types[] = {SDL_FIRSTEVENT,           SDL_APP_TERMINATING,      SDL_WINDOWEVENT,
                             SDL_SYSWMEVENT,           SDL_KEYDOWN,              SDL_MOUSEBUTTONDOWN,
