@@ -58,7 +58,7 @@ constexpr char kUnreachableNotice[] = "Another Orvex Launcher is open but cannot
 constexpr char kQuitWaitingNotice[] = "Quit requested while waiting for the other Orvex Launcher: this one ends";
 constexpr char kGameForwardNotice[] = "Orvex's window was asked to come forward";
 constexpr char kNoGameWindowNotice[] = "No window of Orvex was found to bring forward";
-constexpr long kMostClients = 4096;  // windows the window manager lists
+constexpr char kNoWayToGameNotice[] = "Orvex's window cannot be brought forward from the launcher on this system";
 
 // ---- Descriptors and peers.
 
@@ -201,7 +201,27 @@ Holder holderOf(const char* lockPath) {
     return holder;
 }
 
-#if !defined(__APPLE__)
+// ---- Windows of this launcher and of other programs, per platform.
+
+enum class Forward {
+    Done,
+    NoWindow,  // none of the process's windows is on the screen
+    NoWay,     // the system offers no way to another program's window
+};
+
+#if defined(__APPLE__)
+
+// The toolkit's macOS backend reaches only the launcher's own windows.
+Forward bringProcessWindowForward(long long) {
+    return Forward::NoWay;
+}
+
+void askToActivate(Fl_Window*) {}  // showing a window makes it the key window there
+
+#else
+
+constexpr long kMostClients = 4096;  // windows the window manager lists
+
 // Without a window manager raising is enough; with one, the desktop decides,
 // and _NET_ACTIVE_WINDOW is the request it expects.
 void askDesktopToActivate(Window window) {
@@ -275,30 +295,28 @@ Window windowOfProcess(long long pid) {
     if (windows) XFree(windows);
     return found;
 }
-#endif
-
 // Another program's window, by the process it belongs to: raised, and the
 // window manager asked to activate it, which also brings it back from the
-// task bar. False when none of it is on the screen.
-bool bringProcessWindowForward(long long pid) {
-#if defined(__APPLE__)
-    (void)pid;  // the toolkit's macOS backend offers no way to another program's window
-    return false;
-#else
+// task bar.
+Forward bringProcessWindowForward(long long pid) {
     const Window window = fl_display && pid > 0 ? windowOfProcess(pid) : None;
-    if (window == None) return false;
+    if (window == None) return Forward::NoWindow;
     XRaiseWindow(fl_display, window);
     askDesktopToActivate(window);
-    return true;
-#endif
+    return Forward::Done;
 }
+
+void askToActivate(Fl_Window* window) {
+    if (fl_display && window->shown()) askDesktopToActivate(fl_xid(window));
+}
+
+#endif
 
 void bringForward(Fl_Window* window) {
     window->show();  // a shown window is de-iconified and raised
-#if !defined(__APPLE__)
-    if (fl_display && window->shown()) askDesktopToActivate(fl_xid(window));
-#endif
+    askToActivate(window);
 }
+
 
 // What this launcher shows, as its caller tells.
 InstanceSetup setup{0, nullptr};
@@ -454,7 +472,7 @@ Look lookForFirst(const char* lockPath, bool& told) {
     for (;;) {
         const Holder holder = holderOf(lockPath);
         if (holder.free) return Look::LockFree;
-        if (bringProcessWindowForward(holder.pid)) return Look::Found;
+        if (bringProcessWindowForward(holder.pid) == Forward::Done) return Look::Found;
         const Uint64 now = SDL_GetTicks64();
         if (now >= deadline) return Look::NotFound;
         const Uint64 next = now + kLookPauseMs;
@@ -542,5 +560,9 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
 }
 
 void bringGameForward(long long pid) {
-    SDL_Log(bringProcessWindowForward(pid) ? kGameForwardNotice : kNoGameWindowNotice);
+    switch (bringProcessWindowForward(pid)) {
+        case Forward::Done: SDL_Log(kGameForwardNotice); break;
+        case Forward::NoWindow: SDL_Log(kNoGameWindowNotice); break;
+        case Forward::NoWay: SDL_Log(kNoWayToGameNotice); break;
+    }
 }

@@ -11,7 +11,9 @@
 
 #include <FL/Fl.H>
 
-#if !defined(__APPLE__)
+#if defined(__APPLE__)
+#include <CoreGraphics/CoreGraphics.h>
+#else
 #include <FL/x.H>
 #endif
 
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
-constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
 
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
@@ -90,9 +90,33 @@ int runWindow(const LastGame& last) {
 
 }  // namespace
 
-#if !defined(__APPLE__)
+// ---- The display, per platform.
+
+#if defined(__APPLE__)
+
+namespace {
+constexpr char kNoWindowServerMessage[] = "Orvex Launcher: cannot open a display: no window server in this session\n";
+}  // namespace
+
+bool openDisplay() {
+    // The toolkit's macOS backend opens its own connection, and ends the
+    // process where no window server takes one (a remote login, a session
+    // not at the screen): the session says whether there is one.
+    CFDictionaryRef session = CGSessionCopyCurrentDictionary();
+    if (!session) {
+        std::fputs(kNoWindowServerMessage, stderr);
+        return false;
+    }
+    CFRelease(session);
+    return true;
+}
+
+#else
+
 namespace {
 
+constexpr char kDisplayUnsetMessage[] = "Orvex Launcher: cannot open a display: DISPLAY is not set\n";
+constexpr char kNoServerMessage[] = "Orvex Launcher: cannot open the display [%s]: no X server answers at that name\n";
 constexpr char kXErrorLog[] = "X error [%s] in request [%s] on resource [0x%lx]; the launcher goes on";
 constexpr char kConnectionLostLog[] = "The connection to the display was lost; the launcher ends";
 constexpr int kXTextBytes = 128;
@@ -124,12 +148,8 @@ int onXError(Display* display, XErrorEvent* error) {
 }
 
 }  // namespace
-#endif
 
 bool openDisplay() {
-#if defined(__APPLE__)
-    return true;  // the toolkit's macOS backend needs no connection of ours
-#else
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);  // DISPLAY, or "" when unset
@@ -144,8 +164,9 @@ bool openDisplay() {
     XSetIOErrorHandler(onConnectionLost);
     fl_open_display(display);
     return true;
-#endif
 }
+
+#endif
 
 bool showOverride(bool showSwitch) {
     // get_key asks for the keys held now; event_key only knows keys of events
