@@ -23,6 +23,7 @@ set -euo pipefail
 shopt -s inherit_errexit  # a failure inside $(...) ends the benchmark too
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib-x.sh"
 build=$(realpath "${1:-$root/build}")
 runs=${BENCH_RUNS:-7}
 term_runs=${SIGTERM_RUNS:-20}
@@ -49,11 +50,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-read -r -t 20 display <"$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$display SDL_AUDIODRIVER=dummy HOME=$work/home
+x_start_xvfb "$work/xvfb" 1920x1080
+pids+=("$X_PID")
+export DISPLAY=$X_DISPLAY SDL_AUDIODRIVER=dummy HOME=$work/home
 mkdir -p "$HOME"
 
 # A fresh settings folder; with "off" the launcher starts the game directly.

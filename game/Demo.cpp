@@ -130,10 +130,28 @@ int chooseDisplay(const GameFlags& flags) {
     return display;
 }
 
+// The display mode a full screen at a chosen size or rate asks for. A size
+// alone leaves SDL to take its nearest mode at the desktop's rate; with a
+// rate the layer finds the mode of that size (none given: the desktop's) at
+// the nearest rate, which SDL then takes as it is.
+SDL_DisplayMode chosenDisplayMode(const GameFlags& flags, int display) {
+    SDL_DisplayMode mode{};
+    mode.w = windowWidth(flags);
+    mode.h = windowHeight(flags);
+    if (!flags.refresh) return mode;
+    const bool sized = flags.width || flags.height;
+    if (!vrel::SDLFindDisplayMode(display, sized ? mode.w : 0, sized ? mode.h : 0, flags.refresh, &mode)) return mode;
+    if (mode.refresh_rate != flags.refresh)
+        SDL_Log("Display [%d] has no mode at [%d Hz]: the game uses the nearest, [%dx%d @ %d Hz]", display,
+                flags.refresh, mode.w, mode.h, mode.refresh_rate);
+    return mode;
+}
+
 // Made with what its renderer needs, so SDL does not replace it with another
-// window once the renderer comes. A full screen at a chosen size is made
-// hidden, given that display mode, and then shown; SDL takes the mode on the
-// display the window is on, and F later switches on that display too.
+// window once the renderer comes. A full screen at a chosen size or rate is
+// made hidden, given that display mode, and then shown; SDL takes the mode
+// on the display the window is on, and F later switches on that display too.
+// A window given a rate keeps it for F.
 void createGameWindow(const GameFlags& flags, const char* title) {
     const RendererNeeds needs = rendererNeeds(firstRendererName());
     if (needs.glesContext) {
@@ -144,17 +162,16 @@ void createGameWindow(const GameFlags& flags, const char* title) {
     const Uint32 style = startStyle(flags);
     const bool chosenMode = style == SDL_WINDOW_FULLSCREEN;
     const Uint32 shown = chosenMode ? 0 : SDL_WINDOW_SHOWN;
+    const int display = chooseDisplay(flags);
     vrel::SDLCreateWindowOnDisplay(windowWidth(flags), windowHeight(flags), title, shown | style | needs.windowFlag,
-                                   chooseDisplay(flags));
+                                   display);
     if (!vrel::g_sdlWindow) return;
     setWindowIcon(vrel::g_sdlWindow);
-    if (!chosenMode) return;
-    SDL_DisplayMode mode{};
-    mode.w = windowWidth(flags);
-    mode.h = windowHeight(flags);
+    if (!chosenMode && !flags.refresh) return;
+    const SDL_DisplayMode mode = chosenDisplayMode(flags, display);
     if (SDL_SetWindowDisplayMode(vrel::g_sdlWindow, &mode) != 0)
         vrel::SDLReportError(__FILE__, __LINE__, __func__, SDL_GetError());
-    vrel::SDLShowWindow(true);
+    if (chosenMode) vrel::SDLShowWindow(true);
 }
 
 int runFrames(const GameFlags& flags, SDL_Renderer* renderer) {

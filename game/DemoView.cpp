@@ -11,6 +11,8 @@ constexpr const char* kStartedWithText = "Started with: %s";
 constexpr const char* kNoFlagsText = "no flags";
 constexpr const char* kKeysText = "Keys: Escape quits, F toggles full screen";
 constexpr const char* kDisplayText = "Display %d: %s";  // SDL's index, as -display takes it
+constexpr const char* kDisplayModeText = "Display %d: %s, %dx%d @ %d Hz";  // the mode it runs now
+constexpr const char* kDisplaySizeText = "Display %d: %s, %dx%d";            // of a rate SDL does not know
 constexpr const char* kConnectText = "Connect a controller";
 constexpr const char* kSlotText = "Slot %d: %s";  // slots are counted from 1 on the screen
 constexpr const char* kFreeSlotText = "free";
@@ -26,6 +28,19 @@ constexpr SDL_Color kFreeLabelColour = {120, 126, 140, 255};
 const char* controllerName(int slot) {
     const char* name = SDL_GameControllerName(vrel::g_sdlControllers[slot]);
     return name ? name : kUnnamedText;
+}
+
+// "Display 1: DUMMY1, 1920x1080 @ 144 Hz"; nothing for no display.
+void describeDisplay(int display, char* text, size_t size) {
+    if (display < 0) return;
+    const char* name = vrel::SDLGetDisplayName(display);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        SDL_snprintf(text, size, kDisplayText, display, name);
+    else if (mode.refresh_rate > 0)
+        SDL_snprintf(text, size, kDisplayModeText, display, name, mode.w, mode.h, mode.refresh_rate);
+    else
+        SDL_snprintf(text, size, kDisplaySizeText, display, name, mode.w, mode.h);
 }
 
 }  // namespace
@@ -53,11 +68,11 @@ void DemoView::fitFont(int height) {
     }
 }
 
-// Asked each frame: the window may be moved to another display.
+// Asked each frame: the window may be moved to another display, and a full
+// screen changes the display's mode.
 void DemoView::drawDisplayLine(SDL_Renderer* renderer, int x, int y) {
-    const int display = vrel::SDLGetWindowDisplayIndex();
     char text[TextLine::kTextBytes] = {};
-    if (display >= 0) SDL_snprintf(text, sizeof text, kDisplayText, display, vrel::SDLGetDisplayName(display));
+    describeDisplay(vrel::SDLGetWindowDisplayIndex(), text, sizeof text);
     displayLine_.set(renderer, font_, fontSize_, text, kHeaderColour);
     displayLine_.draw(renderer, x, y);
 }

@@ -1,7 +1,8 @@
-// The demo's frame: the flags it was started with, its keys and the display
-// its window is on at the top, then the controller slots, each with its
-// number and the controller's name above its buttons and axes, or a request to connect one while none is; the
-// post-process pass over the scene, under the text.
+// The demo's frame: the flags it was started with, its keys, and the display
+// its window is on with the mode it runs at the top; then the controller
+// slots, each with its number and the controller's name above its buttons
+// and axes, or a request to connect one while none is; the post-process pass
+// over the scene, under the text.
 #pragma once
 
 #include "GameFlags.h"

@@ -40,6 +40,7 @@ struct NumberFlag {
 constexpr NumberFlag kNumberFlags[] = {
     {"-width", &GameFlags::width, 1, kMaxWindowSide},
     {"-height", &GameFlags::height, 1, kMaxWindowSide},
+    {"-refresh", &GameFlags::refresh, 1, kMaxRefreshRate},
     {"-display", &GameFlags::display, 0, kMaxDisplayIndex},
 };
 

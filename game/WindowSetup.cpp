@@ -26,7 +26,7 @@ int windowHeight(const GameFlags& flags) {
 }
 
 Uint32 fullscreenStyle(const GameFlags& flags) {
-    return flags.width || flags.height ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN)
+    return flags.width || flags.height || flags.refresh ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN)
                                        : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

@@ -15,8 +15,8 @@ constexpr int kDefaultHeight = 720;
 int windowWidth(const GameFlags& flags);
 int windowHeight(const GameFlags& flags);
 
-// Full screen at a chosen size uses that display mode; without a size, the
-// desktop as it is.
+// Full screen at a chosen size or rate uses that display mode; without
+// either, the desktop as it is.
 Uint32 fullscreenStyle(const GameFlags& flags);
 
 // Resizable with -windowed, else fullscreenStyle().

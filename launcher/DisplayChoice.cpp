@@ -62,8 +62,11 @@ std::vector<std::string> connectedDisplayNames() {
 
 std::vector<ConnectedDisplay> connectedDisplays() {
     std::vector<ConnectedDisplay> displays;
-    for (int i = 0; i < vrel::SDLGetNumDisplays(); ++i)
-        displays.push_back(ConnectedDisplay{vrel::SDLGetDisplayName(i), vrel::SDLListDisplayModes(i)});
+    for (int i = 0; i < vrel::SDLGetNumDisplays(); ++i) {
+        const vrel::SIZE desktop = vrel::SDLGetDesktopSize(i);
+        displays.push_back(ConnectedDisplay{vrel::SDLGetDisplayName(i), vrel::SDLListDisplayModes(i),
+                                            vrel::SDLListAllDisplayModes(i), desktop.cx, desktop.cy});
+    }
     return displays;
 }
 

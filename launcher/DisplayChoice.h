@@ -21,10 +21,14 @@ struct StoredDisplay {
 };
 
 // A display connected now: SDL's name and its display-mode list (see
-// vrel::SDLListDisplayModes).
+// vrel::SDLListDisplayModes), with every mode for the refresh rates (see
+// vrel::SDLListAllDisplayModes) and its desktop's size, which Auto stands for.
 struct ConnectedDisplay {
     std::string name;
     std::vector<SDL_DisplayMode> modes;
+    std::vector<SDL_DisplayMode> everyMode{};
+    int desktopWidth = 0;
+    int desktopHeight = 0;
 };
 
 struct DisplayShown {

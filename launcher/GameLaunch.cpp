@@ -4,6 +4,7 @@
 #include "GameRecord.h"
 #include "Messages.h"
 #include "SDLBoilerplate.h"
+#include "SingleInstance.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
@@ -35,8 +36,11 @@ constexpr char kFpsFlagStart[] = "-";
 constexpr char kFpsFlagEnd[] = "fps";
 constexpr char kWidthFlag[] = "-width";
 constexpr char kHeightFlag[] = "-height";
+constexpr char kRefreshFlag[] = "-refresh";
 constexpr char kDisplayFlag[] = "-display";
 constexpr char kBlank[] = " ";
+constexpr char kQuote = '"';      // a word of the running game's record with a blank in it
+constexpr char kEscape = '\\';   // inside such a word: the next character as it stands
 constexpr int kLargestSide = 100000;      // a larger size is no size the launcher gives
 constexpr std::size_t kOptionWordBytes = 32;
 
@@ -50,6 +54,7 @@ struct StartedWith {
     int fps = 0;  // 0: Auto
     int width = 0;
     int height = 0;
+    int refresh = 0;  // Hz; 0: Auto
     std::string others;
 };
 
@@ -123,15 +128,13 @@ std::string interpreterOf(const std::string& head) {
     return head.substr(start, head.find_first_of(" \t\r\n", start) - start);
 }
 
-// Only from a regular file, opened without blocking: a FIFO put there
-// answers at once.
+// Of a plain file only: read at every start, a pipe there must not hold it.
 std::string firstBytes(const char* path) {
     char buffer[kHeadBytes] = {};
-    const int file = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int file = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (file < 0) return {};
     struct stat info;
-    const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
-    const ssize_t got = regular ? read(file, buffer, sizeof buffer) : 0;
+    const ssize_t got = fstat(file, &info) == 0 && S_ISREG(info.st_mode) ? read(file, buffer, sizeof buffer) : -1;
     close(file);
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
@@ -257,6 +260,30 @@ private:
     int reason_;
 };
 
+// ---- A game that runs already.
+
+constexpr char kRunningAtLaunchLog[] = "Orvex is running already [%lld]: Launch starts no second game";
+constexpr char kRunningMessage[] =
+    "Orvex is running already, so no second game was started.\n\n%s\n\nIt was started with: %s (process %lld).";
+constexpr char kStillStarting[] = "It is still starting: its window has not opened yet.";
+constexpr char kStopped[] = "It is stopped (by a signal or a debugger), so its window cannot come forward.";
+constexpr char kNoWindow[] = "Its window could not be found to bring it forward.";
+
+const char* runningGameState(const vrel::GameRecord& record) {
+    if (vrel::SDLLookAtProcess(record.process.pid).stopped) return kStopped;
+    if (record.writer == vrel::GameRecordWriter::Launcher) return kStillStarting;
+    return kNoWindow;
+}
+
+// A record that names the game running now: it comes forward instead.
+bool gameRunsAlready() {
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
+    if (reading.verdict != vrel::GameRecordVerdict::Running) return false;
+    SDL_Log(kRunningAtLaunchLog, reading.record.process.pid);
+    bringRunningGameForward(reading.record);
+    return true;
+}
+
 // ---- The watch.
 
 // Where there is no wake path: how late the game's end may be seen.
@@ -267,11 +294,12 @@ constexpr char kFailedMessage[] =
     "Orvex stopped right after it started: it ended %s.\n\n"
     "An option may not work on this machine. You can change the options and launch again.";
 
-// Only the record of that very game: another's is left to the next start.
-void forgetFailedGame(pid_t game) {
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+// Only the record of that very game, which the launcher wrote or the game
+// took over: another's is left to the next start.
+void forgetEndedGame(pid_t game) {
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     if (reading.verdict == vrel::GameRecordVerdict::Gone && reading.record.process.pid == game)
-        vrel::SDLRemoveGameRecord();
+        vrel::SDLRemoveGoneGameRecord(reading.record.process);
 }
 
 void reportFailure(int waitStatus) {
@@ -356,11 +384,21 @@ void addOther(StartedWith& with, const std::string& word) {
     with.others += (with.others.empty() ? "" : kBlank) + word;
 }
 
+// Blank-separated words, as they stand; a word that starts with a double
+// quote runs to its closing one, blanks and escaped quotes inside included.
 std::vector<std::string> splitWords(const char* text) {
     std::vector<std::string> words;
     std::string word;
+    bool quoted = false;
     for (const char* at = text ? text : "";; ++at) {
+        if (*at && quoted) {
+            word += *at;
+            if (*at == kEscape && at[1]) word += *++at;
+            else if (*at == kQuote) quoted = false;
+            continue;
+        }
         if (*at && *at != kBlank[0]) {
+            quoted = word.empty() && *at == kQuote;
             word += *at;
             continue;
         }
@@ -370,19 +408,25 @@ std::vector<std::string> splitWords(const char* text) {
     }
 }
 
+// The number a flag of a size or a rate takes, 0 for another word.
+int numberAfter(const std::vector<std::string>& words, std::size_t i) {
+    const std::string& word = words[i];
+    const bool numberFlag = word == kWidthFlag || word == kHeightFlag || word == kRefreshFlag;
+    return numberFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+}
+
 StartedWith readGameWords(const std::vector<std::string>& words) {
     StartedWith with;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        const bool sizeFlag = word == kWidthFlag || word == kHeightFlag;
-        const int side = sizeFlag && i + 1 < words.size() ? sideOrRate(words[i + 1].c_str()) : 0;
+        const int number = numberAfter(words, i);
         if (word == kNoLauncherFlag) continue;
         if (word == kWindowedArgument) with.windowed = true;
         else if (word == kNoVSyncFlag) with.noVSync = true;
         else if (word == kNoPostFlag) with.noPost = true;
         else if (const int fps = fpsOf(word)) with.fps = fps;
-        else if (side) {
-            (word == kWidthFlag ? with.width : with.height) = side;
+        else if (number) {
+            (word == kWidthFlag ? with.width : word == kHeightFlag ? with.height : with.refresh) = number;
             ++i;  // its number is read
         } else addOther(with, word);
     }
@@ -391,22 +435,41 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
 
 }  // namespace
 
+vrel::GameProgram thisBundlesGame() {
+    vrel::GameProgram game = vrel::SDLGetOwnGameProgram();
+    const std::string interpreter = interpreterOf(firstBytes(kGamePath));
+    if (interpreter.empty()) return game;
+    if (char* real = realpath(interpreter.c_str(), nullptr)) {
+        game.interpreter = real;
+        std::free(real);
+    }
+    return game;
+}
+
+void bringRunningGameForward(const vrel::GameRecord& record) {
+    if (bringGameForward(record.process.pid)) return;
+    showErrorBox(kRunningMessage, runningGameState(record), describeGameOptions(record.options).c_str(),
+                 record.process.pid);
+}
+
 std::string describeGameOptions(const char* words) {
     const StartedWith with = readGameWords(splitWords(words));
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
     else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    char refresh[kOptionWordBytes] = {};
+    if (with.refresh) SDL_snprintf(refresh, sizeof refresh, ", %d Hz", with.refresh);
     char fps[kOptionWordBytes] = {};
     if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
     else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
     std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
                        (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
-                       ", " + size + ", " + fps;
+                       ", " + size + refresh + ", " + fps;
     if (!with.others.empty()) text += ", " + with.others;
     return text;
 }
 
-std::vector<std::string> gameArguments(const PlayerChoices& choices) {
+std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::vector<std::string>& launchOptions) {
     std::vector<std::string> arguments = {kGamePath, kNoLauncherFlag};
     if (choices.windowed) arguments.emplace_back(kWindowedArgument);
     if (!choices.vsync) arguments.emplace_back(kNoVSyncFlag);
@@ -417,9 +480,13 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices) {
         arguments.insert(arguments.end(), {kWidthFlag, std::to_string(choices.resolutionWidth), kHeightFlag,
                                            std::to_string(choices.resolutionHeight)});
     }
+    // A window has no mode of its own to run at a rate.
+    if (choices.refreshRate > 0 && !choices.windowed)
+        arguments.insert(arguments.end(), {kRefreshFlag, std::to_string(choices.refreshRate)});
     // Display 0 is the game's own default, so a one-display machine's command is as before.
     if (choices.displayIndex > 0)
         arguments.insert(arguments.end(), {kDisplayFlag, std::to_string(choices.displayIndex)});
+    arguments.insert(arguments.end(), launchOptions.begin(), launchOptions.end());
     return arguments;
 }
 
@@ -451,14 +518,14 @@ int spawnDetached(char* const argv[], pid_t& started) {
     return posix_spawn(&started, argv[0], setup.actions(), setup.attributes(), argv, environ);
 }
 
-bool start_game(const PlayerChoices& choices, pid_t& game) {
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions) {
     const LaunchPlace place;
     const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
     if (block != LaunchBlock::None) {
         reportBlock(block, place);
         return false;
     }
-    std::vector<std::string> arguments = gameArguments(choices);
+    std::vector<std::string> arguments = gameArguments(choices, launchOptions);
     std::vector<char*> argv;
     for (std::string& word : arguments) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -466,6 +533,8 @@ bool start_game(const PlayerChoices& choices, pid_t& game) {
         reportRefusal(place, reason);
         return false;
     }
+    // At once: a game slow to reach its own start-up counts from now.
+    vrel::SDLRecordStartedGame(game, static_cast<int>(argv.size() - 1), argv.data());
     return true;
 }
 
@@ -518,16 +587,19 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]) {
     }
 }
 
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow) {
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions) {
+    if (gameRunsAlready()) return LaunchOutcome::GameRunsAlready;
     pid_t game = 0;
-    if (!start_game(choices, game)) return LaunchOutcome::Refused;
+    if (!start_game(choices, game, launchOptions)) return LaunchOutcome::Refused;
     if (shownWindow && shownWindow->shown()) {
         shownWindow->hide();
         Fl::flush();  // gone from the screen now, not at the next wait
     }
     int waitStatus = 0;
-    if (watchGame(game, &waitStatus) != WatchVerdict::GameFailed) return LaunchOutcome::Started;
-    forgetFailedGame(game);
+    const WatchVerdict verdict = watchGame(game, &waitStatus);
+    if (verdict == WatchVerdict::GameEndedWell || verdict == WatchVerdict::GameFailed) forgetEndedGame(game);
+    if (verdict != WatchVerdict::GameFailed) return LaunchOutcome::Started;
     reportFailure(waitStatus);
     return LaunchOutcome::FailedAtStart;
 }

@@ -5,6 +5,7 @@
 // value; the window it hides is handed in.
 #pragma once
 
+#include "GameRecord.h"
 #include "Settings.h"
 
 #include <SDL.h>
@@ -18,13 +19,17 @@ class Fl_Window;
 
 // The program and its words, in order: "../MacOS/Orvex" seen from the
 // working directory, "-no_launcher", then one flag per choice that differs
-// from the game's default, "-display N" (SDL's index) last.
-std::vector<std::string> gameArguments(const PlayerChoices& choices);
+// from the game's default ("-refresh N" after the size, in full screen only),
+// "-display N" (SDL's index), and last the launch options of this run (see
+// parseCommandLine), each as it stands.
+std::vector<std::string> gameArguments(const PlayerChoices& choices,
+                                       const std::vector<std::string>& launchOptions = {});
 
 // The options a game was started with, in the window's words, from its
-// words after the program: "Windowed, no VSync, Post Process, 800x600, 30 FPS".
-// "-no_launcher" is left out; words the launcher does not give follow as they
-// stand.
+// words after the program: "Windowed, no VSync, Post Process, 800x600,
+// 144 Hz, 30 FPS". "-no_launcher" is left out; words the launcher does not
+// give follow as they stand. A word in double quotes (as the running game's
+// record keeps one with a blank in it) is one word.
 std::string describeGameOptions(const char* words);
 
 // Why the game cannot be started from here; None when it can.
@@ -53,11 +58,12 @@ constexpr std::size_t kRefusalBytes = 260;
 // interpreter: "its interpreter [/usr/bin/python9] is missing".
 void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
 
-// Starts the game with `choices`, without a shell, and answers true with its
-// process in `game`. When it cannot be started (see LaunchBlock), or the
-// system refuses to run the program, it logs the reason, tells the user in a
-// message box and answers false (a quit request closes the box at once).
-bool start_game(const PlayerChoices& choices, pid_t& game);
+// Starts the game with `choices` and the launch options, without a shell,
+// records it as the running game, and answers true with its process in
+// `game`. When it cannot be started (see LaunchBlock), or the system refuses
+// to run the program, it logs the reason, tells the user in a message box and
+// answers false (a quit request closes the box at once).
+bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions = {});
 
 // How long the launcher follows the game before it lets go.
 constexpr Uint64 kGameWatchMs = 2000;
@@ -98,17 +104,31 @@ void describeGameEnd(int waitStatus, char (&text)[kGameEndBytes]);
 const char* signalName(int signalNumber);
 
 enum class LaunchOutcome {
-    Refused,        // not started; the refused-launch box was shown
-    Started,        // running after the watch, or ended well, or the launcher quit meanwhile
-    FailedAtStart,  // ended badly at once; the box said how, the window may come back
+    Refused,          // not started; the refused-launch box was shown
+    Started,          // running after the watch, or ended well, or the launcher quit meanwhile
+    FailedAtStart,    // ended badly at once; the box said how, the window may come back
+    GameRunsAlready,  // not started: the game that runs came forward, or a box told of it
 };
 
-// Starts the game (start_game), hides `shownWindow` when it is shown (null on
-// the direct path), follows the game for kGameWatchMs and reports a failure
-// in the error box. A record that such a game left of itself goes first: the
-// box tells of that end, so no later start tells of it again. The caller
-// makes the outcome the exit status.
-LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow);
+// The programs that count as this bundle's game, for its record: those in
+// the launcher's own folder, where the game lies too, and the interpreter
+// the game's program names where it is a script.
+vrel::GameProgram thisBundlesGame();
+
+// The game that the record names runs already: its window comes forward, or,
+// where none is found, a box tells the player of it (still starting, or
+// stopped, and its options); never nothing.
+void bringRunningGameForward(const vrel::GameRecord& record);
+
+// Looks at the record first: a game that runs already comes forward and no
+// second one is started. Otherwise starts the game (start_game), recording
+// it at once, hides `shownWindow` when it is shown (null on the direct
+// path), follows the game for kGameWatchMs and reports a failure in the
+// error box. The record of a game that ended meanwhile goes: the box tells of
+// that end, so no later start tells of it again. The caller makes the
+// outcome the exit status. `launchOptions` follow the choices' flags.
+LaunchOutcome launch_game(const PlayerChoices& choices, Fl_Window* shownWindow,
+                          const std::vector<std::string>& launchOptions = {});
 
 // Whether the options window is shown (again) after `outcome`: after a game
 // that failed at once, unless the launcher was asked to quit.

@@ -1,7 +1,9 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
+#include "GameRecord.h"
 #include "Messages.h"
+#include "RefreshChoice.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
 #include "window_icon.h"
@@ -26,6 +28,7 @@ Fl_Check_Button* launcher_enabled = nullptr;
 Fl_Return_Button* launch_button = nullptr;
 Fl_Button* reset_button = nullptr;
 Fl_Choice* display_choice = nullptr;
+Fl_Choice* refresh_choice = nullptr;
 
 namespace {
 
@@ -59,9 +62,14 @@ struct WindowModel {
 WindowModel model;
 
 void takeWidgetValues();
+void followChosenSize();
+void followWindowed();
 
-// Every option widget's: the player's change goes into the choices.
-void optionChangedCB(Fl_Widget*, void*) {
+// Every option widget's: the player's change goes into the choices. A new
+// size lists its refresh rates first; Windowed turns Refresh off and on.
+void optionChangedCB(Fl_Widget* widget, void*) {
+    if (widget == resolution) followChosenSize();
+    if (widget == windowed) followWindowed();
     takeWidgetValues();
 }
 // An added item has no look of its own and would be drawn in the choice's
@@ -115,6 +123,13 @@ public:
     }
 };
 
+// The Refresh choice: right of FPS, on its row, in the column of the Display
+// choice (which takes its place from it): space that no widget or label
+// covers at any scale. Its label stands above it, as FPS's does.
+constexpr int kRefreshX = 408, kRefreshY = 146, kRefreshW = 180, kRefreshH = 30;
+constexpr char kRefreshLabel[] = "Refresh:";
+constexpr char kRefreshTooltip[] = "The full screen's refresh rate. Auto lets the game choose.";
+
 void buildOptions() {
     auto* options = new OptionsGroup(0, 0, kLayoutWidth, kLayoutHeight);
     options->align(FL_ALIGN_TOP_LEFT);
@@ -123,6 +138,7 @@ void buildOptions() {
     post_process =
         makeCheckButton(42, 147, 138, 25, " Post Process", "Disabling may work around some startup issues.");
     resolution = makeChoice(238, 69, 148, 30, "Resolution:", "Forces a specific window resolution.", menu_resolution);
+    refresh_choice = makeChoice(kRefreshX, kRefreshY, kRefreshW, kRefreshH, kRefreshLabel, kRefreshTooltip, menu_refresh);
     fps = makeChoice(238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency.", menu_fps);
     launcher_enabled = makeCheckButton(42, 279, 258, 25, " Show Launcher on Startup",
                                        "Disabling will skip the launcher when starting up orvex.");
@@ -165,10 +181,14 @@ void setItemSizes(Fl_Choice* choice, int size) {
 StoredDisplay chosenDisplay();
 void showDisplay(int display);
 void forgetDisplayChoice();
+int chosenRefreshRate();
+void showRefreshRate(int rate);
+void forgetRefreshChoice();
 void listedDisplayIs(int display);
 
-// The display shown and its Resolution item, with the item's size, into the
-// choices; also whether the player has a Display choice.
+// The display shown and its Resolution item, with the item's size, and the
+// Refresh rate, into the choices; also whether the player has a Display
+// choice.
 void takeDisplayAndSize() {
     if (!model.choices) return;
     PlayerChoices& choices = *model.choices;
@@ -177,6 +197,7 @@ void takeDisplayAndSize() {
     choices.displayName = display.name;
     choices.displayChosen = display_choice && display_choice->visible();
     chooseResolution(choices, resolution->value(), model.modes);
+    choices.refreshRate = chosenRefreshRate();
 }
 
 void takeWidgetValues() {
@@ -197,7 +218,9 @@ void showChoices() {
     showDisplay(shown.displayIndex);  // first: the Resolution items are that display's
     fps->value(shown.fpsItem);
     resolution->value(shown.resolutionItem);
+    showRefreshRate(shown.refreshRate);  // of that size
     windowed->value(shown.windowed);
+    followWindowed();
     vsync->value(shown.vsync);
     post_process->value(shown.postProcess);
     launcher_enabled->value(shown.showLauncher);
@@ -237,6 +260,11 @@ Fl_Menu_Item menu_resolution[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+Fl_Menu_Item menu_refresh[] = {
+    {"Auto", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
+    {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
+};
+
 Fl_Menu_Item menu_fps[] = {
     {"Auto", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
     {"60", 0, nullptr, nullptr, 0, FL_NORMAL_LABEL, kLabelFont, kLabelSize, 0},
@@ -259,6 +287,7 @@ Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
     model = WindowModel{&choices, launch, {}};
     useApplicationIdentity();
     forgetDisplayChoice();  // a new window has none yet
+    forgetRefreshChoice();
     myWindow = new Fl_Double_Window(kLayoutWidth, kLayoutHeight, "Orvex Launcher");
     myWindow->callback(closeWindowCB);
 
@@ -481,11 +510,10 @@ constexpr char kDisplayLabel[] = "Display:";
 constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
 constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
 
-// Right of Resolution, on its row, in the unscaled window: free space that no
-// widget or label covers. Its label stands above it, as Resolution's does.
-constexpr int kDisplayX = 408;
+// Right of Resolution, on its row, above Refresh in its column: free space
+// that no widget or label covers. Its label stands above it, as
+// Resolution's does.
 constexpr int kDisplayY = 69;
-constexpr int kDisplayW = 180;
 constexpr int kDisplayH = 30;
 constexpr std::size_t kTwoDisplays = 2;
 
@@ -501,9 +529,6 @@ DisplayChoiceState displays;
 
 // By the window's present size, so a choice made after the tall-display
 // scaling lands where the scaling would have put it.
-int scaledX(int x) {
-    return static_cast<int>(std::lround(static_cast<double>(x) * myWindow->w() / kLayoutWidth));
-}
 int scaledY(int y) {
     return static_cast<int>(std::lround(static_cast<double>(y) * myWindow->h() / kLayoutHeight));
 }
@@ -519,6 +544,7 @@ void listSizesOf(int display) {
     resolution->redraw();
     if (fitLabels(myWindow)) myWindow->redraw();  // another display's sizes may be longer
     displays.listed = display;
+    followChosenSize();
     takeDisplayAndSize();
 }
 
@@ -533,8 +559,9 @@ void listedDisplayIs(int display) {
 Fl_Choice* makeDisplayChoice() {
     Fl_Group* const current = Fl_Group::current();
     Fl_Group::current(nullptr);  // placed by the insert below, in no group that happens to be open
-    Fl_Choice* choice = makeChoice(scaledX(kDisplayX), scaledY(kDisplayY),
-                                   scaledX(kDisplayX + kDisplayW) - scaledX(kDisplayX),
+    // In the Refresh choice's column, as the window's scaling and the label
+    // fitting left it, so the two stand exactly one above the other.
+    Fl_Choice* choice = makeChoice(refresh_choice->x(), scaledY(kDisplayY), refresh_choice->w(),
                                    scaledY(kDisplayY + kDisplayH) - scaledY(kDisplayY), kDisplayLabel,
                                    kDisplayTooltip, nullptr);
     Fl_Group::current(current);
@@ -624,4 +651,108 @@ void followDisplayChanges() {
     if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name.c_str());
     showDisplayChoice(names, shown.display);
     listSizesOf(shown.display);
+}
+
+// ---- The Refresh choice: "Auto", then the rates the size Resolution shows
+// offers on the display whose sizes it lists. Full screen alone has a rate,
+// so it is inactive while Windowed is ticked.
+
+namespace {
+
+struct RefreshChoiceState {
+    std::vector<int> rates;  // the items' after "Auto"
+};
+RefreshChoiceState refreshState;
+
+void forgetRefreshChoice() {
+    refreshState = RefreshChoiceState{};
+}
+
+// The rates of the chosen size, as items in the Resolution items' look.
+void listRefreshRates() {
+    const SDL_DisplayMode* mode = modeOfResolutionItem(resolution->value(), model.modes);
+    refreshState.rates = offeredRefreshRates(displays.listed, mode ? mode->w : 0, mode ? mode->h : 0);
+    refresh_choice->menu(menu_refresh);
+    for (const std::string& text : refreshItemTexts(refreshState.rates))
+        if (text != menu_refresh[0].text) lookLikeFirstItem(refresh_choice, refresh_choice->add(text.c_str()));
+    setItemSizes(refresh_choice, refresh_choice->labelsize());
+    refresh_choice->redraw();
+}
+
+int chosenRefreshRate() {
+    return refreshRateOfItem(refresh_choice->value(), refreshState.rates);
+}
+
+void showRefreshRate(int rate) {
+    listRefreshRates();
+    refresh_choice->value(refreshItemOf(refreshToKeep(rate, refreshState.rates).rate, refreshState.rates));
+}
+
+void followWindowed() {
+    if (windowed->value()) refresh_choice->deactivate();
+    else refresh_choice->activate();
+}
+
+// The chosen rate stays where the new size offers it, else Auto with a log line.
+void followChosenSize() {
+    const int chosen = chosenRefreshRate();
+    listRefreshRates();
+    refresh_choice->value(refreshItemOf(keepRefreshRate(chosen, refreshState.rates), refreshState.rates));
+    if (fitLabels(myWindow)) myWindow->redraw();
+}
+
+}  // namespace
+
+// ---- The launch options of this run, in one line along the bottom edge.
+
+namespace {
+
+constexpr char kLaunchOptionsText[] = "Launch options: %s";
+constexpr char kCutMark[] = "...";
+constexpr int kOptionsX = 42, kOptionsY = 307, kOptionsW = 548, kOptionsH = 20;
+constexpr Fl_Font kOptionsFont = FL_HELVETICA;
+constexpr Fl_Fontsize kOptionsSize = 12;
+constexpr std::size_t kLaunchOptionsBytes = 1024;
+
+// Its text's size follows its own width, as the note's does; a text too
+// long for one line ends in the cut mark.
+class LaunchOptionsLine : public Fl_Box {
+public:
+    LaunchOptionsLine(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
+        copy_label(text);
+        clear_visible_focus();  // neither Tab nor the controller stops on it
+    }
+
+    void draw() override {
+        fl_font(kOptionsFont, static_cast<Fl_Fontsize>(kOptionsSize * w() / kOptionsW));
+        fl_color(kOptionLabelColour);
+        std::string text = label();
+        if (fl_width(text.c_str()) > w()) {
+            while (!text.empty() && fl_width((text + kCutMark).c_str()) > w()) text.pop_back();
+            text += kCutMark;
+        }
+        fl_draw(text.c_str(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
+    }
+};
+
+}  // namespace
+
+Fl_Box* showLaunchOptions(const std::vector<std::string>& options) {
+    if (!myWindow || options.empty()) return nullptr;
+    // Joined as the game's record keeps them: a word with a blank in quotes.
+    std::vector<const char*> argv{""};
+    for (const std::string& option : options) argv.push_back(option.c_str());
+    char joined[kLaunchOptionsBytes];
+    vrel::JoinGameOptions(static_cast<int>(argv.size()), argv.data(), joined, sizeof joined);
+    char text[kLaunchOptionsBytes + sizeof kLaunchOptionsText];
+    SDL_snprintf(text, sizeof text, kLaunchOptionsText, joined);
+
+    const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    Fl_Group* current = Fl_Group::current();
+    myWindow->begin();
+    auto* line = new LaunchOptionsLine(scaledBy(kOptionsX, scale), scaledBy(kOptionsY, scale),
+                                       scaledBy(kOptionsW, scale), scaledBy(kOptionsH, scale), text);
+    myWindow->end();
+    Fl_Group::current(current);
+    return line;
 }

@@ -20,6 +20,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Widget.H>
 
+#include <string>
 #include <vector>
 
 // The window's own handles, set by build_ui; the choices live in the value
@@ -37,10 +38,15 @@ extern Fl_Button* reset_button;
 // Right of Resolution and after Post Process in Tab order, shown while two or
 // more displays are connected; null until two are seen.
 extern Fl_Choice* display_choice;
+// Right of FPS, in Display's column, and after Resolution in Tab order: the
+// rates the chosen size offers on the chosen display; inactive while
+// Windowed is ticked.
+extern Fl_Choice* refresh_choice;
 
 // Writable: fps uses its menu in place, so its items' sizes can be changed.
 extern Fl_Menu_Item menu_resolution[];
 extern Fl_Menu_Item menu_fps[];
+extern Fl_Menu_Item menu_refresh[];
 
 extern Fl_RGB_Image image_background;
 
@@ -84,6 +90,13 @@ void followDisplayChanges();
 // It takes no focus and moves nothing; its text's size follows its width.
 // Answers the note (null without a window).
 Fl_Box* showLastGameNote(const char* text);
+
+// The launch options of this run in one short line along the bottom edge,
+// below the options, where no widget lies at any scale; none without
+// options. It takes no focus and moves nothing; its text's size follows its
+// width, and what does not fit ends in "...". Answers the line (null without
+// options or a window).
+Fl_Box* showLaunchOptions(const std::vector<std::string>& options);
 
 // The window while it is on the screen, else null (see onScreen).
 Fl_Window* shownLauncherWindow();

@@ -20,12 +20,17 @@ constexpr char kShowLauncherSwitch[] = "-show_launcher";
 constexpr char kHelpSwitch[] = "-h";
 constexpr char kLongHelpSwitch[] = "--help";
 constexpr char kVersionSwitch[] = "--version";
+constexpr char kEndOfSwitches[] = "--";
+// The Finder's process serial number, which macOS adds to an application it
+// starts: the system's word, not the player's. Dropped everywhere, so a
+// launch option reads the same on every system.
+constexpr char kProcessSerialStart[] = "-psn_";
 
-constexpr char kIgnoredNotice[] = "Ignoring the argument [%s]";
+constexpr char kLaunchOptionsNotice[] = "Passing launch options on to the game:%s";
 constexpr char kVersionFormat[] = "Orvex Launcher %s\n";
 
 constexpr char kUsage[] =
-    "Usage: launcher [-show_launcher] [-h | --help] [--version]\n"
+    "Usage: launcher [-show_launcher] [-h | --help] [--version] [OPTION...] [-- OPTION...]\n"
     "\n"
     "Shows the start-up options of Orvex and starts the game with them, or starts\n"
     "the game at once when Show Launcher on Startup is off.\n"
@@ -34,9 +39,15 @@ constexpr char kUsage[] =
     "                  Show Launcher on Startup is ticked, so Launch stores it on\n"
     "  -h, --help      print this help and exit\n"
     "  --version       print the launcher's version and exit\n"
+    "  --              what follows goes to the game, even a switch of the launcher\n"
     "\n"
-    "Other arguments are ignored. Holding Shift while the launcher starts, or\n"
-    "-show_launcher, brings the window back.\n"
+    "Every other argument is a launch option: it goes to the game as it stands,\n"
+    "each as one argument, in order, after the flags of the chosen options, for\n"
+    "this run only (nothing of it is stored). For example, in a store's launch\n"
+    "options or a shortcut:  launcher -debug -- -show_launcher \"My Mod\"\n"
+    "\n"
+    "Holding Shift while the launcher starts, or -show_launcher, brings the\n"
+    "window back.\n"
     "\n"
     "The settings live in\n";
 
@@ -51,6 +62,10 @@ constexpr char kSettingsPlace[] =
 
 bool is(const char* argument, const char* name) {
     return std::strcmp(argument, name) == 0;
+}
+
+bool startsWith(const char* argument, const char* start) {
+    return std::strncmp(argument, start, std::strlen(start)) == 0;
 }
 
 std::vector<std::string> stepsOf(const char* path) {
@@ -73,16 +88,21 @@ std::vector<std::string> stepsOf(const char* path) {
 
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine commandLine;
+    bool switchesEnded = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const bool help = is(argument, kHelpSwitch) || is(argument, kLongHelpSwitch);
-        if (help || is(argument, kVersionSwitch)) {
+        if (switchesEnded) {
+            commandLine.launchOptions.emplace_back(argument);
+        } else if (is(argument, kEndOfSwitches)) {
+            switchesEnded = true;
+        } else if (help || is(argument, kVersionSwitch)) {
             if (commandLine.action == StartAction::Run)
                 commandLine.action = help ? StartAction::PrintHelp : StartAction::PrintVersion;
         } else if (is(argument, kShowLauncherSwitch)) {
             commandLine.showLauncher = true;
-        } else {
-            commandLine.ignored.push_back(argument);
+        } else if (!startsWith(argument, kProcessSerialStart)) {
+            commandLine.launchOptions.emplace_back(argument);
         }
     }
     return commandLine;
@@ -97,8 +117,12 @@ void printStartInformation(StartAction action, std::FILE* out) {
     std::fflush(out);
 }
 
-void logIgnoredArguments(const CommandLine& commandLine) {
-    for (const char* argument : commandLine.ignored) SDL_Log(kIgnoredNotice, argument);
+void logLaunchOptions(const CommandLine& commandLine) {
+    if (commandLine.launchOptions.empty()) return;
+    // Each in brackets, so a blank inside one shows.
+    std::string named;
+    for (const std::string& option : commandLine.launchOptions) named += " [" + option + "]";
+    SDL_Log(kLaunchOptionsNotice, named.c_str());
 }
 
 namespace {

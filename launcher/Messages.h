@@ -1,6 +1,7 @@
 // What the launcher hears and says outside its window: its command-line
-// switches (read before anything else starts, so that asking for help or the
-// version touches nothing), its one kind of message box, and paths as the
+// switches and the launch options it passes on to the game (read before
+// anything else starts, so that asking for help or the version touches
+// nothing), its one kind of message box, and paths as the
 // user reads them in messages.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class Fl_Window;
@@ -16,19 +18,21 @@ enum class StartAction { Run, PrintHelp, PrintVersion };
 
 struct CommandLine {
     StartAction action = StartAction::Run;
-    bool showLauncher = false;         // the window for this run, as a held Shift gives it
-    std::vector<const char*> ignored;  // arguments that are not ours (macOS adds some), in order
+    bool showLauncher = false;               // the window for this run, as a held Shift gives it
+    std::vector<std::string> launchOptions;  // for the game, in order, as given
 };
 
-// argv[0] is the program. The first of -h, --help and --version decides the
-// action; -show_launcher may come anywhere; every other argument is ignored.
+// argv[0] is the program. Up to "--", the first of -h, --help and --version
+// decides the action, -show_launcher may come anywhere, and the Finder's
+// "-psn_..." word is dropped; every other argument is a launch option, and
+// so is every argument after "--", switches or not.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // The usage or the version line, for PrintHelp and PrintVersion.
 void printStartInformation(StartAction action, std::FILE* out);
 
-// One log line per ignored argument, naming it.
-void logIgnoredArguments(const CommandLine& commandLine);
+// One log line naming each launch option, when there are any.
+void logLaunchOptions(const CommandLine& commandLine);
 
 constexpr char kErrorBoxTitle[] = "Orvex Launcher - Error";
 // Room for any of the messages with a path or two in it.

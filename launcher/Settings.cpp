@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Messages.h"
+#include "RefreshChoice.h"
 
 #include <FL/Fl_Preferences.H>
 
@@ -60,6 +61,7 @@ const StoreEntry kStoreEntries[] = {
     {"Resolution", Number{&PlayerChoices::resolutionItem, 0}},
     {"ResolutionWidth", Number{&PlayerChoices::resolutionWidth, 0}},
     {"ResolutionHeight", Number{&PlayerChoices::resolutionHeight, 0}},
+    {"RefreshRate", Number{&PlayerChoices::refreshRate, 0}},  // in Hz; 0 for Auto
     {"LaunchFlags", Bits{kLaunchFlags, sizeof kLaunchFlags / sizeof kLaunchFlags[0], 6}},
     {"RunLauncher", Switch{&PlayerChoices::showLauncher, true}},
     {"DisplayName", Text{&PlayerChoices::displayName, "", kDisplayNameBytes}, &PlayerChoices::displayChosen},
@@ -228,6 +230,12 @@ ChoicesToShow settleChoices(const PlayerChoices& stored, const std::vector<Conne
     if (resolution.storedSizeGone) SDL_Log(kSizeGoneNotice, size.width, size.height);
     chooseResolution(shown.choices, resolution.item, shown.modes);
     shown.choices.fpsItem = shownItem(stored.fpsItem, kFpsItemCount);
+    // Judged by the size shown, so a rate that no mode offers is never passed.
+    const std::vector<int> rates =
+        static_cast<std::size_t>(display.display) < displays.size()
+            ? refreshRatesAt(displays[display.display], shown.choices.resolutionWidth, shown.choices.resolutionHeight)
+            : std::vector<int>{};
+    shown.choices.refreshRate = keepRefreshRate(stored.refreshRate, rates);
     return shown;
 }
 

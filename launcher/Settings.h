@@ -36,6 +36,9 @@ struct PlayerChoices {
     // The store keeps the display only where the player had a Display
     // choice, so a start on one display forgets no display unplugged.
     bool displayChosen = false;
+    // Full screen's refresh rate in Hz, one the chosen size offers on the
+    // chosen display; 0 for Auto, the game's own choice.
+    int refreshRate = 0;
 };
 
 // What Reset restores and a missing entry reads as.
@@ -61,8 +64,10 @@ struct ChoicesToShow {
 // The stored choices against the displays connected now (SDL's order, the
 // primary first): the stored display found by name (display 0, with a log
 // line, when it is gone), the stored size on that display's list (Auto, with
-// a log line, when it lacks it), and every item as the window's choices take
-// it (one that names no item is "Auto"; -1 selects none).
+// a log line, when it lacks it), the stored refresh rate where that size
+// offers it (Auto, with a log line, when it does not), and every item as the
+// window's choices take it (one that names no item is "Auto"; -1 selects
+// none).
 ChoicesToShow settleChoices(const PlayerChoices& stored, const std::vector<ConnectedDisplay>& displays);
 
 // Both, for the start: what the window shows and the game is started with.

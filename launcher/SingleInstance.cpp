@@ -559,10 +559,12 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
     return InstanceRole::Unanswered;
 }
 
-void bringGameForward(long long pid) {
-    switch (bringProcessWindowForward(pid)) {
+bool bringGameForward(long long pid) {
+    const Forward forward = bringProcessWindowForward(pid);
+    switch (forward) {
         case Forward::Done: SDL_Log(kGameForwardNotice); break;
         case Forward::NoWindow: SDL_Log(kNoGameWindowNotice); break;
         case Forward::NoWay: SDL_Log(kNoWayToGameNotice); break;
     }
+    return forward == Forward::Done;
 }

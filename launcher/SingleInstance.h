@@ -44,6 +44,7 @@ InstanceRole claimSingleInstance(const InstanceSetup& setup);
 // A game that runs already (its record says so) is brought forward instead
 // of a second one: its window (the one whose _NET_WM_PID is `pid`) is raised
 // and the window manager asked to activate it, which also brings it back
-// from the task bar. Logs whether a window of the game was found, or, on
-// macOS, that the launcher has no way to another program's window.
-void bringGameForward(long long pid);
+// from the task bar. Logs and answers whether a window of the game was
+// found; on macOS, where the launcher has no way to another program's
+// window, it logs that and answers false.
+bool bringGameForward(long long pid);

@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "DisplayChoice.h"
+#include "DisplayRestore.h"
 #include "EventLoop.h"
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
@@ -25,12 +27,10 @@
 
 namespace {
 
-
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
 constexpr char kQuitBeforeLaunchLog[] = "Quit requested before the game was started: no game is started";
-constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
 constexpr char kNoteFormat[] =
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.";
 
@@ -42,17 +42,17 @@ std::string recordPath() {
     return vrel::GameRecordPath(vrel::SDLGetPrefPath());
 }
 
-// Once the note is on the screen: the next start is a usual one.
-void forgetUncleanEnd() {
-    errno = 0;
-    if (vrel::SDLRemoveGameRecord() || errno == ENOENT) return;
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRemoveFailedLog, recordPath().c_str(), std::strerror(errno));
+// Once the note is on the screen: the next start is a usual one. The layer
+// logs a removal that fails.
+void forgetUncleanEnd(const vrel::ProcessIdentity& gone) {
+    vrel::SDLRemoveGoneGameRecord(gone);
 }
 
 // The start-up flow's state for the whole run.
 struct Run {
     PlayerChoices choices;  // the one copy; the window shows it and writes into it
     std::vector<SDL_DisplayMode> modes;  // the chosen display's, as the Resolution items
+    std::vector<std::string> launchOptions;  // for every start of the game in this run; never stored
     int exitStatus = EXIT_SUCCESS;
 };
 
@@ -70,6 +70,7 @@ Fl_Double_Window* buildWindow(const LastGame& last) {
     fitLabels(window);
     finalize_ui();
     if (last.start == LastGameStart::AfterUncleanEnd) showLastGameNote(last.note);
+    showLaunchOptions(run().launchOptions);
     installEventLoop(PadTargets{window, launch_button});
     setPassStep(followDisplayChanges);
     return window;
@@ -83,7 +84,7 @@ int runWindow(const LastGame& last) {
     if (!window) return run().exitStatus;
     if (quit_requested()) return run().exitStatus;  // taken while the window was being built
     window->show();
-    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd();
+    if (last.start == LastGameStart::AfterUncleanEnd) forgetUncleanEnd(last.record.process);
     runWindowLoop();
     return run().exitStatus;
 }
@@ -184,7 +185,7 @@ bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window) {
     // screen game would hide it.
     if (!writePrefs(place, choices)) tellSettingsNotStored(place);
     if (quit_requested()) return false;  // the box was closed by it: no game
-    const LaunchOutcome outcome = launch_game(choices, window);
+    const LaunchOutcome outcome = launch_game(choices, window, run().launchOptions);
     run().exitStatus = exitStatusAfter(outcome);
     return windowComesBack(outcome);
 }
@@ -212,15 +213,16 @@ void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
 }
 
 LastGame findLastGame() {
-    LastGame last{LastGameStart::AsUsual, 0, {}};
-    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord();
+    LastGame last{LastGameStart::AsUsual, {}, {}};
+    const vrel::GameRecordReading reading = vrel::SDLReadGameRecord(thisBundlesGame());
     last.start = lastGameStart(reading.verdict);
     switch (last.start) {
     case LastGameStart::GameRunsAlready:
-        last.pid = reading.record.process.pid;
-        SDL_Log(kRunningLog, last.pid);
+        last.record = reading.record;
+        SDL_Log(kRunningLog, reading.record.process.pid);
         break;
     case LastGameStart::AfterUncleanEnd:
+        last.record = reading.record;
         uncleanEndNote(reading.record.options, last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
@@ -232,16 +234,27 @@ LastGame findLastGame() {
     return last;
 }
 
+void putBackWhatTheGameLeft(LastGame& last) {
+    if (last.start != LastGameStart::AfterUncleanEnd) return;
+    const std::string sentence = displaysPutBackSentence(last.record, putDisplaysBack(last.record));
+    if (sentence.empty()) return;
+    // SDL keeps the modes it found at its start: the window's scale and place follow the desktop's.
+    restartSdlVideo();
+    SDL_strlcat(last.note, " ", sizeof last.note);
+    SDL_strlcat(last.note, sentence.c_str(), sizeof last.note);
+}
+
 // The one launcher of this user: the running game comes forward, or the
 // window or the direct launch runs. After an unclean end the window is shown
 // with the setting left as it is, so Launch keeps it switched off for the
 // next start.
 int runAsFirst(bool showSwitch) {
-    const LastGame last = findLastGame();
+    LastGame last = findLastGame();
     if (last.start == LastGameStart::GameRunsAlready) {
-        bringGameForward(last.pid);
+        bringRunningGameForward(last.record);
         return EXIT_SUCCESS;
     }
+    putBackWhatTheGameLeft(last);  // before the displays are read
     // The one reading of the store and of the displays for the run.
     ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
     run().choices = read.choices;
@@ -252,14 +265,15 @@ int runAsFirst(bool showSwitch) {
             SDL_Log(kQuitBeforeLaunchLog);
             return run().exitStatus;
         }
-        const LaunchOutcome outcome = launch_game(run().choices, nullptr);
+        const LaunchOutcome outcome = launch_game(run().choices, nullptr, run().launchOptions);
         run().exitStatus = exitStatusAfter(outcome);
         if (!windowComesBack(outcome)) return run().exitStatus;
     }
     return runWindow(last);
 }
 
-int runLauncher(bool showSwitch) {
+int runLauncher(bool showSwitch, std::vector<std::string> launchOptions) {
+    run().launchOptions = std::move(launchOptions);
     setToolkitOptions();  // before any widget asks the toolkit for one
     useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class Fl_Window;
 
@@ -21,8 +22,9 @@ bool openDisplay();
 // process's exit status. The store and the displays are read once; the
 // window is built only when it is shown: switched on, brought back by
 // `showSwitch` (-show_launcher) or a held Shift key, after an unclean end of
-// the game, or after a game that failed at once.
-int runLauncher(bool showSwitch);
+// the game, or after a game that failed at once. `launchOptions` go to every
+// start of the game in this run, after its flags.
+int runLauncher(bool showSwitch, std::vector<std::string> launchOptions);
 
 // Either Shift key held right now, or the -show_launcher switch: the window
 // shows for this run, as if switched on.
@@ -59,11 +61,16 @@ void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]);
 
 struct LastGame {
     LastGameStart start;
-    long long pid;                  // the game that runs already
+    vrel::GameRecord record;        // the game that runs already, or that ended so
     char note[kLastGameNoteBytes];  // after an unclean end; empty otherwise
 };
 
 // Reads and judges the record and logs what this start makes of it; a
-// damaged, empty, foreign or unreadable one is taken as none. Removes
-// nothing: a stale record goes once its note is on the screen.
+// damaged, empty, foreign, another user's or unreadable one, or one naming
+// another program, is taken as none. Changes nothing: a stale record goes
+// once its note is on the screen.
 LastGame findLastGame();
+
+// After an unclean end: the displays the game left in another mode are put
+// back, before anything of the launcher's shows, and the note says so.
+void putBackWhatTheGameLeft(LastGame& last);

@@ -14,14 +14,14 @@ int main(int argc, char** argv) {
         printStartInformation(commandLine.action, stdout);  // before SDL: nothing started, nothing written
         return EXIT_SUCCESS;
     }
-    logIgnoredArguments(commandLine);
+    logLaunchOptions(commandLine);
     // Before SDL: without a display the launcher's own line is all the player
     // reads, not the lines SDL and the libraries it tries print on the way to
     // a driver that shows nothing.
     if (!openDisplay()) return EXIT_FAILURE;
     takeQuitSignals();  // before SDL, which then installs none of its own
     vrel::SDLInit("Orvex", "launcher", SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-    const int status = runLauncher(commandLine.showLauncher);
+    const int status = runLauncher(commandLine.showLauncher, commandLine.launchOptions);
     vrel::SDLShutdown();
     return status;
 }

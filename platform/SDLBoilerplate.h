@@ -73,6 +73,25 @@ bool DisplayModeExists(int32_t width, int32_t height);
 SIZE SDLGetDisplayModeResolution(int32_t index);
 int32_t SDLGetActiveDisplayModeIndex();
 
+// Every mode of any display, by SDL's index, in its current pixel format and
+// SDL's order: each size once per integer refresh rate, fastest first. Empty
+// for an index SDL does not know or a current mode it cannot read.
+std::vector<SDL_DisplayMode> SDLListAllDisplayModes(int displayIndex);
+SIZE SDLGetDesktopSize(int displayIndex);  // (0, 0) for an index SDL does not know
+// The rates among `modes` at width x height, highest first, each once; a
+// mode of unknown rate (0) offers none.
+std::vector<int> RefreshRatesOf(const std::vector<SDL_DisplayMode>& modes, int32_t width, int32_t height);
+std::vector<int> SDLGetRefreshRates(int displayIndex, int32_t width, int32_t height);
+// The mode nearest to a size and a rate: that size, else the smallest that
+// holds it, else the largest; among that size's modes the nearest rate, the
+// faster of two as near. Null without modes.
+const SDL_DisplayMode* NearestDisplayMode(const std::vector<SDL_DisplayMode>& modes, int32_t width, int32_t height,
+                                          int refreshRate);
+// The same on a display; without both a width and a height (above 0) the
+// desktop's size, without a rate (above 0) the desktop's rate. Give the mode to SDL_SetWindowDisplayMode
+// and a full screen takes exactly it. False when the display has no modes.
+bool SDLFindDisplayMode(int displayIndex, int32_t width, int32_t height, int refreshRate, SDL_DisplayMode* mode);
+
 // Controller slots and hot-plug
 bool EnumController(int deviceIndex);
 void OnControllerPlugIn(int deviceIndex);

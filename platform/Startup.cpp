@@ -36,6 +36,8 @@ void enterBaseDirectory() {
 // SDL falls back to these when no display answers (DISPLAY unset, naming no
 // server, or the server dropping the connection); they show nothing.
 constexpr const char* kDriversShowingNothing[] = {"offscreen", "dummy"};
+constexpr char kNamesRefusedText[] =
+    "No preference directory for [%s] [%s]: each name must be one folder name (not empty, \".\" or \"..\", no \"/\")";
 constexpr const char* kDisplayMissingText = "No display answered: SDL runs on its [%s] video driver, which shows nothing";
 
 // SDL_VIDEODRIVER may list several drivers, separated by commas; SDL compares
@@ -79,7 +81,10 @@ void SDLInit(const char* organisation, const char* application, Uint32 flags) {
     keepFullscreenOnMultipleDisplays();
     // Before the move into the base directory, so no relative path could ever
     // land in the bundle.
-    if (organisation && application) {
+    // Names that could climb out of the data folder, or name none, count as not given.
+    if (organisation && application && (!IsSingleFolderName(organisation) || !IsSingleFolderName(application))) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNamesRefusedText, organisation, application);
+    } else if (organisation && application) {
         SDL_free(g_prefPath);  // a second start-up replaces the first one's
         g_prefPath = SDLMakePrefPath(organisation, application);
     }

@@ -31,14 +31,24 @@ std::string passwordHome() {
     return found->pw_dir;
 }
 
+bool isFolder(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // Each folder of `path` from the root down, as SDL makes its preference
-// directory: one that exists already, whatever it is, is passed over.
+// directory: one that exists already is passed over, when it is a folder.
 [[maybe_unused]] bool makeFolders(const std::string& path) {
     for (std::size_t end = 1; end <= path.size(); ++end) {
         if (end < path.size() && path[end] != '/') continue;
         const std::string folder = path.substr(0, end);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (mkdir(folder.c_str(), 0700) == 0) continue;
+        if (errno != EEXIST) {
             SDL_SetError("Couldn't create directory '%s': '%s'", folder.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (!isFolder(folder.c_str())) {
+            SDL_SetError("Couldn't create directory '%s': something else is in its place", folder.c_str());
             return false;
         }
     }
@@ -71,6 +81,10 @@ std::string PrefPathUnder(const std::string& dataHome, const char* organisation,
     return path + application + '/';
 }
 
+bool IsSingleFolderName(const char* name) {
+    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && !std::strchr(name, '/');
+}
+
 std::string UserHome() {
     return UserHomeFrom(SDL_getenv("HOME"), passwordHome().c_str());
 }
@@ -82,7 +96,13 @@ std::string UserDataHome() {
 #if defined(__APPLE__)
 // SDL keeps the preference folder under the user's own Library there.
 char* SDLMakePrefPath(const char* organisation, const char* application) {
-    return SDL_GetPrefPath(organisation, application);
+    char* path = SDL_GetPrefPath(organisation, application);
+    if (path && !isFolder(path)) {
+        SDL_SetError("Couldn't create directory '%s': something else is in its place", path);
+        SDL_free(path);
+        path = nullptr;
+    }
+    return path;
 }
 #else
 char* SDLMakePrefPath(const char* organisation, const char* application) {

@@ -20,6 +20,10 @@ std::string UserDataHomeFrom(const char* dataHomeVariable, const std::string& ho
 // organisation is left out.
 std::string PrefPathUnder(const std::string& dataHome, const char* organisation, const char* application);
 
+// Whether `name` names one folder inside another: not empty, not "." or
+// "..", no "/". An organisation or application name must.
+bool IsSingleFolderName(const char* name);
+
 // The same rules over this process's environment and password entry.
 std::string UserHome();
 std::string UserDataHome();
@@ -27,7 +31,8 @@ std::string UserDataHome();
 // The preference directory under UserDataHome(), made with its missing
 // parents (mode 0700), with a trailing slash, allocated by SDL (SDL_free).
 // Null, with SDL's error set, when there is no home or the folder cannot be
-// made (a path too long for the system among the reasons).
+// made (a path too long for the system, or something other than a folder in
+// its place, among the reasons).
 char* SDLMakePrefPath(const char* organisation, const char* application);
 
 }  // namespace vrel

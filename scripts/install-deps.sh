@@ -18,6 +18,7 @@ run_packages=(
   # libfltk1.3-dev itself brings only libx11-dev
   libxft-dev libfontconfig-dev libxinerama-dev libxcursor-dev libxfixes-dev
   libxrender-dev libxext-dev
+  libxrandr-dev  # the launcher puts a display back in its desktop mode after a game's crash
   libsdl2-ttf-dev fonts-dejavu-core  # the demo's text and the font shipped with it
   # the run command: xdpyinfo finds the display; without one, a private
   # Xvfb, its window found with xdotool and photographed with ImageMagick

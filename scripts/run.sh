@@ -9,6 +9,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib-x.sh"
 build=${ORVEX_BUILD_DIR:-$root/build}
 launcher=$build/Orvex.app/Contents/MacOS/launcher
 title="Orvex Launcher"
@@ -37,7 +38,7 @@ fi
 # own, which ends with it.
 echo "No display reachable (DISPLAY='${DISPLAY:-}'): showing the launcher on a private Xvfb."
 work=$(mktemp -d)
-xvfb_pid= launcher_pid= launcher_group=
+launcher_pid= launcher_group=
 cleanup() {
     if [ -n "$launcher_pid" ]; then
         kill -TERM "$launcher_pid" 2>/dev/null || true
@@ -45,18 +46,15 @@ cleanup() {
     fi
     [ -z "$launcher_group" ] || kill -KILL -- "-$launcher_group" 2>/dev/null || true
     [ -z "$launcher_pid" ] || wait "$launcher_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+    x_stop "$X_PID"
     rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-read -r -t 20 display <"$work/display" || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$display
+x_start_xvfb "$work/xvfb" 1920x1080 || exit 1
+export DISPLAY=$X_DISPLAY
 
 mkdir -p "$work/home" "$work/data"
 export HOME=$work/home XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
@@ -64,21 +62,17 @@ setsid "$launcher" -show_launcher "$@" >"$work/launcher.log" 2>&1 &
 launcher_pid=$!
 launcher_group=$launcher_pid  # setsid made the launcher the leader of its group
 
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    if ! kill -0 "$launcher_pid" 2>/dev/null; then
-        status=0
-        wait "$launcher_pid" || status=$?
-        launcher_pid=
-        echo "The launcher ended (status $status) without showing its window. Its output:" >&2
-        cat "$work/launcher.log" >&2
-        exit $((status == 0 ? 1 : status))
-    fi
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "The launcher window did not appear." >&2; cat "$work/launcher.log" >&2; exit 1; }
+found=0
+window=$(x_wait_window "$launcher_pid" 10 --name "^$title\$") || found=$?
+if [ "$found" -eq 2 ]; then
+    status=0
+    wait "$launcher_pid" || status=$?
+    launcher_pid=
+    echo "The launcher ended (status $status) without showing its window. Its output:" >&2
+    cat "$work/launcher.log" >&2
+    exit $((status == 0 ? 1 : status))
+fi
+[ "$found" -eq 0 ] || { echo "The launcher window did not appear." >&2; cat "$work/launcher.log" >&2; exit 1; }
 
 sleep 0.5  # let the first frame finish drawing
 shot=$build/launcher-screenshot.png

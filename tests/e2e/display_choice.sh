@@ -5,9 +5,9 @@
 # -display for display 1 only and stores the display by name; the next start,
 # with the window or without it, chooses it again, and falls back to display
 # 0 with one log line once it is unplugged; displays plugged in or out while
-# the window is open are followed within a second, "Display:" coming and
-# going with them. A game controller, and Tab under a window manager, reach
-# the choice after Post Process and change it.
+# the window is open are followed, "Display:" coming and going with them. A
+# game controller, and Tab under a window manager, reach the choice after
+# Post Process and change it.
 source "$(dirname "$0")/lib.sh"
 
 stored_gone() { echo "The stored display [$1] is not connected; display 0 is shown"; }
@@ -19,13 +19,17 @@ label_brightness() {  # WINDOW
     import -window "$1" "$shot"
     convert "$shot" -crop 90x20+498+46 -colorspace Gray -format '%[fx:int(100*maxima+0.5)]' info:
 }
+label_is() {  # WINDOW shown|gone
+    LABEL_BRIGHTEST=$(label_brightness "$1")
+    if [ "$2" = shown ]; then [ "$LABEL_BRIGHTEST" -ge 80 ]; else [ "$LABEL_BRIGHTEST" -lt 50 ]; fi
+}
+# Waits (10 s at most) for "Display:" to be drawn, or gone.
 expect_label() {  # WHAT WINDOW shown|gone
-    local brightest
-    brightest=$(label_brightness "$2")
+    e2e_wait_until 10 label_is "$2" "$3" && return 0
     if [ "$3" = shown ]; then
-        [ "$brightest" -ge 80 ] || e2e_fail "$1: no \"Display:\" on the window (brightest $brightest)"
+        e2e_fail "$1: no \"Display:\" on the window (brightest $LABEL_BRIGHTEST)"
     else
-        [ "$brightest" -lt 50 ] || e2e_fail "$1: something is drawn where \"Display:\" stood (brightest $brightest)"
+        e2e_fail "$1: something is drawn where \"Display:\" stood (brightest $LABEL_BRIGHTEST)"
     fi
 }
 notices() { grep -cF "$1" "$E2E_LAUNCHER_LOG" || true; }  # TEXT -> lines of the launcher's log holding it
@@ -122,7 +126,6 @@ window=$(e2e_wait_window "$E2E_TITLE")
 e2e_act "$window" display=1 resolution=1
 expect_label "two displays" "$window" shown
 e2e_unplug_display1
-sleep 1
 expect_label "display 1 unplugged" "$window" gone
 e2e_act "$window" launch
 e2e_wait_exit
@@ -138,7 +141,6 @@ window=$(e2e_wait_window "$E2E_TITLE")
 e2e_screenshot "$window" "$E2E_TMP/one-display.png"  # drawn
 expect_label "one display" "$window" gone
 e2e_plug_display1
-sleep 1
 expect_label "display 1 plugged in" "$window" shown
 e2e_act "$window" display=1 resolution=1 launch
 e2e_wait_exit

@@ -7,6 +7,7 @@ set -euo pipefail
 
 E2E_BUNDLE=${ORVEX_BUNDLE:?ORVEX_BUNDLE must name the staged Orvex.app}
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_DIR/../../scripts/lib-x.sh"
 E2E_TITLE="Orvex Launcher"
 E2E_ERROR_TITLE="Orvex Launcher - Error"
 E2E_SKIP=77
@@ -31,8 +32,15 @@ e2e_at_exit() {  # COMMAND...
 # carries the test's mark in its environment.
 export ORVEX_E2E_RUN=$E2E_TMP
 _e2e_ours() {  # PID
-    [ "$(awk '{print $4}' "/proc/$1/stat" 2>/dev/null)" = "$$" ] ||
-        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "ORVEX_E2E_RUN=$E2E_TMP"
+    [ "$(_e2e_parent "$1")" = "$$" ] || grep -qzxF "ORVEX_E2E_RUN=$E2E_TMP" "/proc/$1/environ" 2>/dev/null
+}
+
+# The parent of process PID; nothing when it is gone.
+_e2e_parent() {  # PID
+    local stat parent
+    { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 0
+    read -r _ parent _ <<<"${stat##*) }"  # after the name in brackets: the state, then the parent
+    printf '%s\n' "$parent"
 }
 
 # Every process a test started that is still there gets SIGTERM (X servers
@@ -55,6 +63,14 @@ export HOME=$E2E_TMP/home XDG_CONFIG_HOME=$E2E_TMP/home/.config XDG_CACHE_HOME=$
 mkdir -p "$HOME"
 export SDL_AUDIODRIVER=dummy
 unset DISPLAY WAYLAND_DISPLAY
+
+# The sanitizers' suppressions, as a copy in the test's own folder: a process
+# that the test runs as another user reads them there, wherever the checkout
+# lies (under /root, say, where no other user may enter).
+if [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]+) ]]; then
+    cp "${BASH_REMATCH[2]}" "$E2E_TMP/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=${BASH_REMATCH[2]}"/suppressions=$E2E_TMP/lsan.supp}
+fi
 
 # ---- reporting ---------------------------------------------------------------
 
@@ -162,55 +178,38 @@ e2e_expect_prefs() {  # KEY:VALUE...
 
 # ---- X servers ---------------------------------------------------------------
 
-_e2e_read_display() {  # FIFO PID LOG
-    local display
-    if ! read -r -t 20 display <"$1"; then
-        echo "--- server log:" >&2
-        tail -n 30 "$3" >&2 || true
-        e2e_die "the X server did not start"
-    fi
-    export DISPLAY=:$display
-}
+# One server at a time: starting one stops the one before (scripts/lib-x.sh
+# says how they start). Each keeps its files in a folder of its own.
+_e2e_servers=0
+_e2e_server_pid=
 
 e2e_stop_server() {
-    [ -n "${_e2e_server_pid:-}" ] || return 0
-    kill "$_e2e_server_pid" 2>/dev/null || true
-    wait "$_e2e_server_pid" 2>/dev/null || true
+    [ -n "$_e2e_server_pid" ] || return 0
+    x_stop "$_e2e_server_pid"
     _e2e_server_pid=
     unset DISPLAY
 }
 
-# Xvfb with one screen of the given size; it picks a free display number
-# itself (-displayfd), so tests can run in parallel.
-e2e_start_xvfb() {  # WIDTHxHEIGHT
+_e2e_start_server() {  # START-FUNCTION ARG...
     e2e_stop_server
-    local fifo=$E2E_TMP/xvfb-$1.fd log=$E2E_TMP/xvfb-$1.log
-    rm -f "$fifo" && mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >"$log" 2>&1 &
-    _e2e_server_pid=$!
-    _e2e_pids+=("$_e2e_server_pid")
-    _e2e_read_display "$fifo" "$_e2e_server_pid" "$log"
+    _e2e_servers=$((_e2e_servers + 1))
+    "$1" "$E2E_TMP/xserver-$_e2e_servers" "${@:2}" || e2e_die "the X server did not start"
+    _e2e_server_pid=$X_PID
+    _e2e_pids+=("$X_PID")
+    export DISPLAY=$X_DISPLAY
 }
 
-# Xorg with the dummy video driver and the given config. The config is copied
-# into the test's folder and named by a relative path: Xorg accepts any path
-# from root but only relative ones from other users. No input devices are
-# added and no virtual terminal is switched, so a desktop machine's console
-# and keyboard are left alone; xdotool works through XTEST regardless.
+# Xvfb with one screen of the given size.
+e2e_start_xvfb() {  # WIDTHxHEIGHT
+    _e2e_start_server x_start_xvfb "$1"
+}
+
+# Xorg with the dummy video driver and the given config; skips the test where
+# they are missing.
 e2e_start_xorg_dummy() {  # CONFIG
-    e2e_stop_server
-    local xorg=/usr/lib/xorg/Xorg
-    [ -x "$xorg" ] || xorg=$(command -v Xorg) || e2e_skip "Xorg is not installed"
-    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] || e2e_skip "the Xorg dummy video driver is not installed"
-    local dir=$E2E_TMP/xorg
-    mkdir -p "$dir"
-    cp "$1" "$dir/xorg.conf"
-    rm -f "$dir/display.fd" && mkfifo "$dir/display.fd"
-    (cd "$dir" && exec "$xorg" -config xorg.conf -logfile "$dir/Xorg.log" -displayfd 3 \
-        -nolisten tcp -noreset -sharevts -novtswitch 3>"$dir/display.fd" >"$dir/stderr.log" 2>&1) &
-    _e2e_server_pid=$!
-    _e2e_pids+=("$_e2e_server_pid")
-    _e2e_read_display "$dir/display.fd" "$_e2e_server_pid" "$dir/Xorg.log"
+    local missing
+    if missing=$(x_xorg_dummy_missing); then e2e_skip "$missing"; fi
+    _e2e_start_server x_start_xorg_dummy "$1"
 }
 
 # Xorg's dummy driver with two displays side by side, as SDL counts them
@@ -293,18 +292,13 @@ e2e_start_window_manager() {
 # Polls for a mapped window whose whole title is TITLE; prints its id. Gives up
 # when the launcher ends first or after SECONDS.
 e2e_wait_window() {  # TITLE [SECONDS]
-    local title=$1 tries=$((${2:-20} * 10)) id
-    while [ "$tries" -gt 0 ]; do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
-        if [ -n "$id" ]; then
-            printf '%s\n' "$id"
-            return 0
-        fi
-        e2e_launcher_alive || e2e_die "the launcher ended before a window \"$title\" was shown"
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    e2e_die "no window \"$title\" was shown"
+    local status=0
+    x_wait_window "$E2E_LAUNCHER_PID" "${2:-20}" --name "^$1\$" || status=$?
+    case $status in
+        0) ;;
+        2) e2e_die "the launcher ended before a window \"$1\" was shown" ;;
+        *) e2e_die "no window \"$1\" was shown" ;;
+    esac
 }
 
 # Waits for the launcher to end and sets E2E_STATUS to its exit status.
@@ -345,11 +339,44 @@ e2e_expect_game() {  # ARGS [BUNDLE]
     e2e_expect_eq "game working directory" "$(realpath "${2:-$E2E_BUNDLE}/Contents/MacOS")" "$E2E_GAME_CWD"
 }
 
-# The game would have started before the launcher ended; a second more covers
-# the shell that runs it in the background.
+# Processes that carry the user's stand-in log in their environment and are
+# not this shell's own (the launchers, servers and tools it started): games
+# started for that user and still running. Sets _E2E_GAMES, their pids.
+_e2e_find_running_games() {
+    local found pid parent
+    _E2E_GAMES=()
+    mapfile -t found < <(grep -lzxF "ORVEX_STANDIN_LOG=$ORVEX_STANDIN_LOG" /proc/[0-9]*/environ 2>/dev/null)
+    for pid in "${found[@]}"; do
+        pid=${pid#/proc/}
+        pid=${pid%/environ}
+        parent=$(_e2e_parent "$pid")
+        [ -z "$parent" ] || [ "$parent" = "$$" ] || _E2E_GAMES+=("$pid")
+    done
+}
+
+# Once the launchers that could have started the game have ended, their
+# spawns have returned: a game they started is running or has recorded
+# itself, so one look at both tells, without waiting.
 e2e_expect_no_game() {
-    sleep 1
+    local pid
     [ ! -e "$ORVEX_STANDIN_LOG" ] || e2e_fail "the game was started: $(tr '\n' ' ' <"$ORVEX_STANDIN_LOG")"
+    _e2e_find_running_games
+    for pid in "${_E2E_GAMES[@]}"; do
+        e2e_fail "a game runs: process $pid, $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
+    done
+}
+
+# Waits until no game started for the user runs (SECONDS at most), so that
+# every game started has recorded itself.
+e2e_wait_games_ended() {  # [SECONDS]
+    local tries=$((${1:-10} * 10))
+    _e2e_find_running_games
+    while [ "${#_E2E_GAMES[@]}" -gt 0 ]; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || { e2e_fail "games still running: ${_E2E_GAMES[*]}"; return 0; }
+        sleep 0.1
+        _e2e_find_running_games
+    done
 }
 
 # A copy of the bundle whose game is a script: it records its words and
@@ -382,7 +409,7 @@ e2e_expect_clean_game_environment() {  # WHAT
 declare -A E2E_SPOT=(
     [windowed]="103 83" [vsync]="86 121" [post]="111 159" [show]="171 291"
     [resolution]="312 84" [fps]="312 161" [launch]="312 234" [reset]="74 226"
-    [display]="498 84"
+    [display]="498 84" [refresh]="498 161"
 )
 
 # Clicks a widget by name, scaling its centre by the window's width / 602.

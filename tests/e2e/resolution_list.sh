@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a display with many modes (Xorg's dummy driver), the Resolution choice
-# offers "Auto" and then each distinct size once, largest first. Each item is
-# picked as a user would and checked by the size the game is started with.
+# offers "Auto" and then each distinct size once, largest first. The first, a
+# middle and the last item are picked as a user would and checked by the
+# size the game is started with (the unit tests hold the rule for every item).
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_xorg_dummy "$E2E_DIR/xorg-dummy.conf"
@@ -15,7 +16,7 @@ done
 e2e_log "sizes offered: ${sizes[*]}"
 [ "${#sizes[@]}" -ge 4 ] || e2e_die "too few sizes to test"
 
-for ((k = 1; k <= ${#sizes[@]}; k++)); do
+for k in 1 $(((${#sizes[@]} + 1) / 2)) ${#sizes[@]}; do
     size=${sizes[k - 1]}
     e2e_log "case: item $k, $size"
     e2e_new_user "item$k"

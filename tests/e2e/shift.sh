@@ -18,14 +18,16 @@ for row in "${cases[@]}"; do
     e2e_case "$name" $stored
 
     # xdotool releases what it pressed when it ends, so one process holds the
-    # key across the launcher's start.
-    xdotool keydown Shift_L sleep 5 keyup Shift_L &
+    # key across the launcher's start, until its window shows (at most 20 s).
+    xdotool keydown Shift_L sleep 20 keyup Shift_L &
     holder=$!
     _e2e_pids+=("$holder")
     "$E2E_X_HELPER" wait-key Shift_L || e2e_die "[$name] Shift was not held"
     e2e_start_launcher
     window=$(e2e_wait_window "$E2E_TITLE")
-    wait "$holder" || e2e_fail "[$name] xdotool could not hold Shift"
+    xdotool keyup Shift_L
+    kill "$holder" 2>/dev/null || e2e_fail "[$name] xdotool did not hold Shift until the window showed"
+    wait "$holder" 2>/dev/null || true
 
     e2e_act "$window" "$action"
     e2e_wait_exit

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The launcher's switches, on the staged bundle: -show_launcher brings back a
 # window the settings switch off; -h, --help and --version print and end at
-# once, before anything starts; any other argument changes nothing but a log
-# line.
+# once, before anything starts; any other argument goes to the game as a
+# launch option (launch_options.sh), the Finder's -psn_ word excepted.
 source "$(dirname "$0")/lib.sh"
 : "${ORVEX_VERSION:?ORVEX_VERSION must hold the product version}"
 
@@ -41,13 +41,14 @@ data_state() {
     return 0
 }
 
-help_lines=("-show_launcher" "-h, --help" "--version" "Shift" "Orvex/launcher/launcher.prefs")
+help_lines=("-show_launcher" "-h, --help" "--version" "--" "launch option" "Shift" "Orvex/launcher/launcher.prefs")
 # name | arguments | settings before (none: a new user) | what stdout must hold
 info_cases=(
     "-h|-h|off|help"
     "--help|--help|off|help"
     "--help, new user|--help|none|help"
     "--help after -show_launcher|-show_launcher --help|off|help"
+    "--help among launch options|-debug --help -novideo|off|help"
     "--version|--version|off|version"
     "--version, new user|--version|none|version"
 )
@@ -76,13 +77,13 @@ for row in "${info_cases[@]}"; do
 done
 
 # ---- arguments that are not the launcher's -----------------------------------
-# name | arguments | settings | action (- when no window) | game arguments
-ignored_cases=(
-    "the Finder's argument, launcher off|-psn_0_12345|$off_store|-|$off_args"
-    "two unknown arguments, window on|--fullscreen -width|FPS:1 LaunchFlags:6 RunLauncher:1|launch|-no_launcher -60fps"
+# name | arguments | settings | action (- when no window) | game arguments | log line (- for none)
+other_cases=(
+    "the Finder's argument, launcher off|-psn_0_12345|$off_store|-|$off_args|-"
+    "two launch options, window on|--fullscreen -width|FPS:1 LaunchFlags:6 RunLauncher:1|launch|-no_launcher -60fps --fullscreen -width|Passing launch options on to the game: [--fullscreen] [-width]"
 )
-for row in "${ignored_cases[@]}"; do
-    IFS='|' read -r name arguments stored action args <<<"$row"
+for row in "${other_cases[@]}"; do
+    IFS='|' read -r name arguments stored action args line <<<"$row"
     e2e_case "$name" $stored
 
     e2e_watch_windows
@@ -94,10 +95,14 @@ for row in "${ignored_cases[@]}"; do
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
     e2e_expect_game "$args"
-    for argument in $arguments; do
-        e2e_expect_eq "[$name] log lines naming $argument" 1 \
-            "$(grep -cF -- "Ignoring the argument [$argument]" "$E2E_LAUNCHER_LOG")"
-    done
+    if [ "$line" = - ]; then
+        for argument in $arguments; do
+            e2e_expect_eq "[$name] lines naming $argument" 0 "$(grep -cF -- "$argument" "$E2E_LAUNCHER_LOG" || true)"
+        done
+    else
+        e2e_expect_eq "[$name] log lines naming the launch options" 1 \
+            "$(grep -cF -- "$line" "$E2E_LAUNCHER_LOG" || true)"
+    fi
     if [ "$action" = - ]; then
         e2e_expect_eq "[$name] windows mapped" 0 "$(e2e_windows_mapped)"
         e2e_expect_prefs_kept "[$name]"

@@ -1,7 +1,8 @@
 // Any bytes as launcher.prefs, in the preference directory and again in the
 // toolkit's user store that serves without one: readPrefs must give choices
 // a window can show (FPS -1..4, Resolution -1..its last item with that
-// item's size, a connected display with its list), and what Launch then
+// item's size, a connected display with its list, a refresh rate that size
+// offers there or Auto), and what Launch then
 // stores must read back as the same choices at the next start.
 #include "SDLBoilerplate.h"
 #include "Settings.h"
@@ -58,25 +59,31 @@ const StoreFiles& storeFiles() {
     return files;
 }
 
-// Two displays, the second with another list: a stored display and size are
-// judged against them.
+SDL_DisplayMode mode(int w, int h, int rate) {
+    SDL_DisplayMode m{};
+    m.w = w;
+    m.h = h;
+    m.refresh_rate = rate;
+    return m;
+}
+
+// Two displays, the second with another list, and a size of each at two
+// rates: a stored display, size and rate are judged against them.
 const std::vector<ConnectedDisplay>& displays() {
-    static const std::vector<ConnectedDisplay> connected = [] {
-        SDL_DisplayMode modes[3] = {};
-        modes[0].w = 1024, modes[0].h = 768;
-        modes[1].w = 800, modes[1].h = 600;
-        modes[2].w = 1600, modes[2].h = 900;
-        return std::vector<ConnectedDisplay>{{"DUMMY0", {modes[0], modes[1]}}, {"DUMMY1", {modes[2]}}};
-    }();
+    static const std::vector<ConnectedDisplay> connected = {
+        {"DUMMY0", {mode(1024, 768, 144), mode(800, 600, 60)},
+         {mode(1024, 768, 144), mode(1024, 768, 60), mode(800, 600, 60)}, 1024, 768},
+        {"DUMMY1", {mode(1600, 900, 75)}, {mode(1600, 900, 75), mode(1600, 900, 60)}, 1600, 900},
+    };
     return connected;
 }
 
 struct States {
-    int fps, resolution, width, height, windowed, vsync, postProcess, launcherEnabled, display;
+    int fps, resolution, width, height, windowed, vsync, postProcess, launcherEnabled, display, refresh;
     bool operator==(const States& o) const {
         return fps == o.fps && resolution == o.resolution && width == o.width && height == o.height &&
                windowed == o.windowed && vsync == o.vsync && postProcess == o.postProcess &&
-               launcherEnabled == o.launcherEnabled && display == o.display;
+               launcherEnabled == o.launcherEnabled && display == o.display && refresh == o.refresh;
     }
 };
 
@@ -85,14 +92,20 @@ struct States {
 States startOnce(const SettingsPlace& place, bool launch) {
     ChoicesToShow read = readPrefs(place, displays());
     const PlayerChoices& c = read.choices;
-    const States states{c.fpsItem,  c.resolutionItem,   c.resolutionWidth, c.resolutionHeight, c.windowed,
-                        c.vsync,    c.postProcess,      c.showLauncher,    c.displayIndex};
+    const States states{c.fpsItem,     c.resolutionItem, c.resolutionWidth, c.resolutionHeight, c.windowed,
+                        c.vsync,       c.postProcess,    c.showLauncher,    c.displayIndex,      c.refreshRate};
     check(states.fps >= -1 && states.fps <= 4);
     check(states.resolution >= -1 && states.resolution <= static_cast<int>(read.modes.size()));
     check(states.display == 0 || states.display == 1);
     check(read.modes.size() == displays()[static_cast<std::size_t>(states.display)].modes.size());
     const SDL_DisplayMode* mode = modeOfResolutionItem(states.resolution, read.modes);
     check(mode ? states.width == mode->w && states.height == mode->h : states.width == 0 && states.height == 0);
+    const ConnectedDisplay& display = displays()[static_cast<std::size_t>(states.display)];
+    const int width = mode ? mode->w : display.desktopWidth, height = mode ? mode->h : display.desktopHeight;
+    bool offered = states.refresh == 0;
+    for (const SDL_DisplayMode& each : display.everyMode)
+        offered = offered || (each.w == width && each.h == height && each.refresh_rate == states.refresh);
+    check(offered);
     read.choices.displayChosen = true;
     if (launch) writePrefs(place, read.choices);
     return states;

@@ -141,9 +141,13 @@ TEST_F(DemoViewTest, ShowsItsFlagsItsKeysAndEachControllerBySlotAndName) {
          {"Slot 1: Left Stick Box", "Slot 2: Right Wheel Pad", "Slot 3: free"},
          {"Connect a controller"}},
         {"no game window: no display to name", {}, {}, {"Connect a controller"}, {"Display"}},
-        // The dummy driver names its display by its index.
-        {"the display of the game window", {}, {"-windowed"},
-         {"Started with: -windowed", "Keys: Escape quits", "Display 0: 0", "Connect a controller"}, {}, true},
+        // The dummy driver names its display by its index, and knows no rate of its mode.
+        {"the display of the game window and its mode", {}, {"-windowed"},
+         {"Started with: -windowed", "Keys: Escape quits", "Display 0: 0, 1024x768", "Connect a controller"},
+         {"Hz"},
+         true},
+        {"a refresh rate among the flags", {}, {"-width", "1024", "-height", "768", "-refresh", "60"},
+         {"Started with: -width 1024 -height 768 -refresh 60"}, {}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -13,6 +13,7 @@ struct Expected {
     bool noLauncher, windowed, noVsync, noPost;
     int fps, width, height;
     int display = -1;  // not given, unless a row says otherwise
+    int refresh = 0;
 };
 
 constexpr bool T = true;
@@ -83,6 +84,16 @@ TEST(GameFlags, ReadsTheLauncherFlagsAndIgnoresTheRest) {
         {"display negative", {"-display", "-1"}, kDefaults, {1, 2}, ""},
         {"display not a number", {"-display", "DUMMY1"}, kDefaults, {1, 2}, ""},
         {"display flag last", {"-windowed", "-display"}, {F, T, F, F, 0, 0, 0}, {2}, "-windowed"},
+        {"a refresh rate", {"-refresh", "144"}, {F, F, F, F, 0, 0, 0, -1, 144}, {}, "-refresh 144"},
+        {"the launcher's command with a rate",
+         {"-no_launcher", "-width", "1920", "-height", "1080", "-refresh", "144", "-display", "1"},
+         {T, F, F, F, 0, 1920, 1080, 1, 144}, {},
+         "-no_launcher -width 1920 -height 1080 -refresh 144 -display 1"},
+        {"fastest rate", {"-refresh", "1000"}, {F, F, F, F, 0, 0, 0, -1, 1000}, {}, "-refresh 1000"},
+        {"rate too fast", {"-refresh", "1001"}, kDefaults, {1, 2}, ""},
+        {"rate zero", {"-refresh", "0"}, kDefaults, {1, 2}, ""},
+        {"rate with its unit", {"-refresh", "144Hz"}, kDefaults, {1, 2}, ""},
+        {"rate flag last", {"-no_post", "-refresh"}, {F, F, F, T, 0, 0, 0}, {2}, "-no_post"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,6 +106,7 @@ TEST(GameFlags, ReadsTheLauncherFlagsAndIgnoresTheRest) {
         EXPECT_EQ(flags.width, c.flags.width);
         EXPECT_EQ(flags.height, c.flags.height);
         EXPECT_EQ(flags.display, c.flags.display);
+        EXPECT_EQ(flags.refresh, c.flags.refresh);
         EXPECT_EQ(flags.ignored, c.ignored);
         EXPECT_EQ(describe(flags), c.described);
     }

@@ -31,6 +31,10 @@ TEST(WindowSetupTest, StyleAndSizeFollowTheFlags) {
         {"windowed at a size", {"-windowed", "-width", "800", "-height", "600"}, SDL_WINDOW_RESIZABLE,
          SDL_WINDOW_FULLSCREEN, 800, 600},
         {"windowed without a size", {"-windowed"}, SDL_WINDOW_RESIZABLE, SDL_WINDOW_FULLSCREEN_DESKTOP, 1280, 720},
+        {"a rate alone: full screen at a display mode", {"-refresh", "144"}, SDL_WINDOW_FULLSCREEN,
+         SDL_WINDOW_FULLSCREEN, 1280, 720},
+        {"windowed with a rate: F goes to a display mode", {"-windowed", "-refresh", "144"}, SDL_WINDOW_RESIZABLE,
+         SDL_WINDOW_FULLSCREEN, 1280, 720},
         {"a bad size is no size", {"-width", "0", "-height", "x"}, SDL_WINDOW_FULLSCREEN_DESKTOP,
          SDL_WINDOW_FULLSCREEN_DESKTOP, 1280, 720},
     };

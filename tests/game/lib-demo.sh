@@ -16,8 +16,8 @@ demo_start() {  # ARGS...
     (cd "$E2E_TMP" && exec "$DEMO" "$@") >"$E2E_LAUNCHER_LOG" 2>&1 &
     E2E_LAUNCHER_PID=$!
     _e2e_pids+=("$E2E_LAUNCHER_PID")
-    DEMO_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$E2E_LAUNCHER_PID" 2>/dev/null | head -n 1) || true
-    [ -n "$DEMO_WINDOW" ] || e2e_die "no demo window for: $*"
+    DEMO_WINDOW=$(x_wait_window "$E2E_LAUNCHER_PID" 20 --pid "$E2E_LAUNCHER_PID") ||
+        e2e_die "no demo window for: $*"
 }
 
 demo_key() {  # KEY

@@ -5,6 +5,7 @@
 # must end with status 0 on the quit key and on SIGTERM. Also checks that with
 # ORVEX_STANDIN_LOG set it only records its start and exits.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib-x.sh"
 
 orvex=${1:?usage: standin_demo.sh ORVEX}
 tmp=$(mktemp -d)
@@ -42,8 +43,7 @@ wait_exit() {
 start_demo() {
     "$orvex" "$@" &
     pid=$!
-    window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
-    [ -n "$window" ] || fail "no window for: $*"
+    window=$(x_wait_window "$pid" 20 --pid "$pid") || fail "no window for: $*"
 }
 
 check_window() {  # width height title-part

@@ -1,6 +1,8 @@
 // The Display choice's rules: the items' texts from SDL's names, and the
-// display a stored name and index choose among the connected ones.
+// display a stored name and index choose among the connected ones; and
+// which displays a game that died left in another mode.
 #include "DisplayChoice.h"
+#include "DisplayRestore.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,78 @@ TEST(DisplayRules, ItemTextsDrawAsTheyStand) {
         {"DUMMY1", "DUMMY1"}, {"AT&T 24", "AT&&T 24"}, {"&&", "&&&&"}, {"a/b|c_d", "a/b|c_d"}, {"", ""},
     };
     for (const Row& row : rows) EXPECT_EQ(menuItemText(row.text), row.shown) << row.text;
+}
+
+
+// ---- After a game that died: which displays go back to their desktop mode.
+
+vrel::GameRecord twoDisplays() {
+    vrel::GameRecord record{};
+    record.displayCount = 2;
+    record.displays[0] = vrel::GameRecordDisplay{0, 1920, 1080, 55, 0, 0, "DUMMY0"};
+    record.displays[1] = vrel::GameRecordDisplay{1, 1600, 900, 55, 1920, 0, "DUMMY1"};
+    return record;
+}
+
+const DisplayNow kDesktop0{"DUMMY0", 0, 0, 1920, 1080, 55};
+const DisplayNow kDesktop1{"DUMMY1", 1920, 0, 1600, 900, 55};
+
+std::vector<std::pair<int, int>> pairs(const std::vector<DisplayPutBack>& putBack) {
+    std::vector<std::pair<int, int>> out;
+    for (const DisplayPutBack& one : putBack) out.emplace_back(one.recorded, one.now);
+    return out;
+}
+
+TEST(DisplayPutBackRules, TheDisplaysTheGameLeftInAnotherMode) {
+    struct Row {
+        const char* name;
+        std::vector<DisplayNow> now;
+        std::vector<std::pair<int, int>> putBack;  // recorded, now
+    };
+    const Row rows[] = {
+        {"as the game found them", {kDesktop0, kDesktop1}, {}},
+        {"display 1 at the game's size", {kDesktop0, {"DUMMY1", 1920, 0, 1280, 720, 55}}, {{1, 1}}},
+        {"both at the game's size", {{"DUMMY0", 0, 0, 1280, 720, 55}, {"DUMMY1", 1920, 0, 1024, 768, 55}},
+         {{0, 0}, {1, 1}}},
+        {"listed in another order", {{"DUMMY1", 1920, 0, 1280, 720, 55}, kDesktop0}, {{1, 0}}},
+        {"at another rate only", {kDesktop0, {"DUMMY1", 1920, 0, 1600, 900, 60}}, {{1, 1}}},
+        {"a rate that is not known now", {kDesktop0, {"DUMMY1", 1920, 0, 1600, 900, 0}}, {}},
+        {"display 1 unplugged since", {{"DUMMY0", 0, 0, 1280, 720, 55}}, {{0, 0}}},
+        {"moved elsewhere since: not the one the record names", {kDesktop0, {"DUMMY1", 0, 1080, 1280, 720, 55}}, {}},
+        {"another name at its place (a monitor's own name)", {kDesktop0, {"DELL U2415", 1920, 0, 1280, 720, 55}},
+         {{1, 1}}},
+        {"two at its place: the one of its name",
+         {kDesktop0, {"HDMI-1", 1920, 0, 1280, 720, 55}, {"DUMMY1", 1920, 0, 1024, 768, 55}}, {{1, 2}}},
+        {"nothing connected", {}, {}},
+    };
+    const vrel::GameRecord record = twoDisplays();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(pairs(displaysToPutBack(record, row.now)), row.putBack);
+    }
+
+    vrel::GameRecord noRate = twoDisplays();
+    noRate.displays[1].refreshRate = 0;
+    EXPECT_TRUE(displaysToPutBack(noRate, {kDesktop0, {"DUMMY1", 1920, 0, 1600, 900, 60}}).empty())
+        << "a recorded rate that SDL did not know: the size alone";
+    EXPECT_TRUE(displaysToPutBack(vrel::GameRecord{}, {kDesktop0}).empty()) << "a record without displays";
+}
+
+TEST(DisplayPutBackRules, TheNoteSaysWhichWentBack) {
+    vrel::GameRecord record = twoDisplays();
+    record.displayCount = 3;
+    record.displays[2] = vrel::GameRecordDisplay{2, 1280, 1024, 60, 3520, 0, "HDMI-1"};
+    struct Row {
+        std::vector<DisplayPutBack> putBack;
+        const char* sentence;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{{1, 0}}, "The display DUMMY1 was put back to 1600x900."},
+        {{{0, 0}, {1, 1}}, "The displays DUMMY0 and DUMMY1 were put back to their desktop modes."},
+        {{{0, 0}, {1, 1}, {2, 2}}, "The displays DUMMY0, DUMMY1 and HDMI-1 were put back to their desktop modes."},
+    };
+    for (const Row& row : rows) EXPECT_EQ(displaysPutBackSentence(record, row.putBack), row.sentence);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(FontSizes, WindowAt27ReachesEveryLabelAndItemButNotTitleTextOrPlaces) {
     const std::string title = myWindow->label();
     const int windowLabelSize = myWindow->labelsize();
     const std::vector<Snapshot> before = snapshotBelow(myWindow);
-    ASSERT_EQ(before.size(), 10u) << "2 groups, 6 options, Launch, Reset";
+    ASSERT_EQ(before.size(), 11u) << "2 groups, 7 options, Launch, Reset";
 
     set_all_font_sizes(myWindow, 27);
 
@@ -63,10 +63,11 @@ TEST_F(FontSizes, WindowAt27ReachesEveryLabelAndItemButNotTitleTextOrPlaces) {
         EXPECT_EQ(after[i].w, before[i].w);
         EXPECT_EQ(after[i].h, before[i].h);
     }
-    for (Fl_Choice* choice : {resolution, fps}) {
+    for (Fl_Choice* choice : {resolution, fps, refresh_choice}) {
         SCOPED_TRACE(choice->label());
         EXPECT_EQ(choice->textsize(), 17);
     }
+    EXPECT_EQ(itemSizes(refresh_choice), std::vector<int>(1, 27));
     EXPECT_EQ(itemSizes(resolution), std::vector<int>(3, 27)) << "Auto and both display-mode items";
     EXPECT_EQ(itemSizes(fps), std::vector<int>(5, 27));
     EXPECT_EQ(resolution->menu()[3].labelsize(), 0) << "the end marker is not an item";

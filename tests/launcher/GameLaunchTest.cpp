@@ -145,6 +145,63 @@ TEST(GameCommandWords, TheDisplayComesLastAndOnlyForAnotherThanTheFirst) {
     }
 }
 
+// The refresh rate follows the size, in full screen only; Auto adds nothing.
+TEST(GameCommandWords, TheRefreshRateAfterTheSizeInFullScreenOnly) {
+    const std::vector<SDL_DisplayMode> modes = {mode(1920, 1080), mode(1280, 720)};
+    struct Row {
+        const char* name;
+        bool windowed;
+        int item;
+        int rate;
+        int display;
+        const char* words;
+    };
+    const Row rows[] = {
+        {"a rate at a size", false, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080|-refresh|144"},
+        {"a rate with Auto resolution", false, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-refresh|144"},
+        {"before the display", false, 2, 75, 1,
+         "../MacOS/Orvex|-no_launcher|-width|1280|-height|720|-refresh|75|-display|1"},
+        {"Auto adds nothing", false, 1, 0, 0, "../MacOS/Orvex|-no_launcher|-width|1920|-height|1080"},
+        {"windowed: no rate", true, 1, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed|-width|1920|-height|1080"},
+        {"windowed, Auto resolution: no rate", true, 0, 144, 0, "../MacOS/Orvex|-no_launcher|-windowed"},
+        {"a rate below zero is none", false, 0, -1, 0, "../MacOS/Orvex|-no_launcher"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices choices = choicesWith(row.item, modes);
+        choices.windowed = row.windowed;
+        choices.refreshRate = row.rate;
+        choices.displayIndex = row.display;
+        EXPECT_EQ(wordsFor(choices), row.words);
+    }
+}
+
+// The launch options come last, each one word as it stands, whatever it holds.
+TEST(GameCommandWords, LaunchOptionsFollowTheFlagsAsTheyStand) {
+    PlayerChoices choices = choicesWith(1, {mode(1920, 1080)});
+    choices.windowed = true;
+    choices.vsync = false;
+    choices.fpsItem = 2;
+    choices.displayIndex = 1;
+    const char* const flags = "../MacOS/Orvex|-no_launcher|-windowed|-no_vsync|-30fps|-width|1920|-height|1080|-display|1";
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;
+        std::string words;
+    };
+    const Row rows[] = {
+        {"none", {}, flags},
+        {"plain words", {"-novideo", "+map", "e1m1"}, std::string(flags) + "|-novideo|+map|e1m1"},
+        {"blanks, quotes and the shell's own characters, and a flag of the game's",
+         {"My Mod", "say \"hi\"", "it's", "", "$(id);`id`&|>x", "-windowed"},
+         std::string(flags) + "|My Mod|say \"hi\"|it's||$(id);`id`&|>x|-windowed"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(join(gameArguments(choices, row.options)), row.words);
+    }
+}
+
 // Everything the game may be handed: the fixed program and flags in their
 // order, the fps rates, and integers, each a word of its own.
 bool takeWord(std::vector<std::string>::const_iterator& at, std::vector<std::string>::const_iterator end,
@@ -175,6 +232,7 @@ bool isSafeWords(const std::vector<std::string>& words) {
     if (takeWord(at, end, "-width") &&
         !(takeInteger(at, end) && takeWord(at, end, "-height") && takeInteger(at, end)))
         return false;
+    if (takeWord(at, end, "-refresh") && !takeInteger(at, end)) return false;
     if (takeWord(at, end, "-display") && !takeInteger(at, end)) return false;
     return at == end;
 }
@@ -257,6 +315,16 @@ TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
         {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
         {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
         {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
+        {"-no_launcher -width 1920 -height 1080 -refresh 144 -30fps",
+         "Full screen, VSync, Post Process, 1920x1080, 144 Hz, 30 FPS"},
+        {"-no_launcher -refresh 75", "Full screen, VSync, Post Process, Auto resolution, 75 Hz, Auto FPS"},
+        {"-refresh x", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -refresh x"},
+        {"-no_launcher -novideo -debug", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -novideo -debug"},
+        // As the running game's record keeps a word with a blank: quoted, escapes and all.
+        {"-no_launcher -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" \"\"",
+         "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" "
+         "\"\""},
+        {"\"unclosed -windowed", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, \"unclosed -windowed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);

@@ -212,38 +212,51 @@ TEST_F(GameWatch, TheWindowComesBackAfterEachFailure) {
     EXPECT_EQ(readText(prefs), stored);
 }
 
-// A game that crashes at once leaves its record of the running game; the
-// failure box tells of that end, so the record goes and no later start
-// tells of it again. Another game's record is left alone.
-TEST_F(GameWatch, AGameThatFailsAtOnceLeavesNoRecordOfItself) {
+// Launch records the game at its spawn, and the game may write its own; a
+// game that ends at once leaves no record of itself (the failure box tells
+// of that end, so no later start tells of it again). A record of another
+// game that runs, which that game wrote meanwhile, is left alone.
+TEST_F(GameWatch, AGameThatEndsAtOnceLeavesNoRecordOfItself) {
     const fs::path record = scratch_.path() / vrel::kGameRecordName;  // beside the preference directory
     // The record the layer's start-up would write, by the script itself.
     const std::string writeOwnRecord =
         "started=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f20)\n"
         "printf 'vrel game record 1\\npid %s\\nstarted %s\\nboot %s\\noptions -windowed\\n' $$ \"$started\" "
         "\"$(cat /proc/sys/kernel/random/boot_id 2>/dev/null)\" > '" + record.string() + "'\n";
+    // This test's own process runs a program beside the launcher's: another game, to the record.
+    vrel::GameRecord running{};
+    ASSERT_TRUE(vrel::SDLGetOwnProcessIdentity(&running.process));
+    SDL_strlcpy(running.options, "-another", sizeof running.options);
+    char text[vrel::kGameRecordTextBytes];
+    const std::string another(text, vrel::FormatGameRecord(running, text, sizeof text));
+    const fs::path anotherFile = scratch_.path() / "another.record";
+    writeText(anotherFile, another);
+    // Under the record's lock, as the layer writes it: else the launcher's record may land over it.
+    const std::string writeAnotherRecord =
+        "flock '" + record.string() + ".lock' cp '" + anotherFile.string() + "' '" + record.string() + "'\n";
     struct Row {
         const char* name;
-        bool ownRecord;  // else an earlier game's record lies there
-        bool recordLeft;
+        std::string body;
+        LaunchOutcome outcome;
+        bool recordLeft;  // another game's
     };
     const Row rows[] = {
-        {"its own record", true, false},
-        {"another game's record", false, true},
+        {"it crashes after writing its own record", writeOwnRecord + "kill -SEGV $$\n", LaunchOutcome::FailedAtStart,
+         false},
+        {"it crashes before its start-up: the launcher's record", "kill -SEGV $$\n", LaunchOutcome::FailedAtStart,
+         false},
+        {"it ends well before its start-up: the launcher's record", "exit 0\n", LaunchOutcome::Started, false},
+        {"it crashes after another game took the record", writeAnotherRecord + "kill -SEGV $$\n",
+         LaunchOutcome::FailedAtStart, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string other = "vrel game record 1\npid 1\nstarted 1\nboot \noptions -other\n";
         fs::remove(record);
-        if (!row.ownRecord) writeText(record, other);
-        writeGame((row.ownRecord ? writeOwnRecord : std::string()) + "kill -SEGV $$\n");
+        writeGame(row.body);
         MessageBoxWatcher box(kErrorTitle);
-        EXPECT_EQ(launch_game(choices_, myWindow), LaunchOutcome::FailedAtStart);
-        EXPECT_EQ(box.boxesSeen(), 1);
-        EXPECT_EQ(fs::exists(record), row.recordLeft);
-        if (row.recordLeft) {
-            EXPECT_EQ(readText(record), other);
-        }
+        EXPECT_EQ(launch_game(choices_, myWindow), row.outcome);
+        EXPECT_EQ(box.boxesSeen(), row.outcome == LaunchOutcome::FailedAtStart ? 1 : 0);
+        EXPECT_EQ(readText(record), row.recordLeft ? another : "");
     }
 }
 

@@ -94,6 +94,7 @@ PrefPathOverride::~PrefPathOverride() {
 void WindowTest::SetUp() {
     savedResolution_ = snapshot(menu_resolution);
     savedFps_ = snapshot(menu_fps);
+    savedRefresh_ = snapshot(menu_refresh);
     ASSERT_NE(build_ui(choices_, launchFromWindow), nullptr);
     installEventLoop(PadTargets{myWindow, launch_button});
 }
@@ -113,6 +114,7 @@ void WindowTest::TearDown() {
     Fl::check();
     restore(menu_resolution, savedResolution_);
     restore(menu_fps, savedFps_);
+    restore(menu_refresh, savedRefresh_);
 }
 
 MessageBoxWatcher::MessageBoxWatcher(std::string title) : title_(std::move(title)) {

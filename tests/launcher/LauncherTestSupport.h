@@ -68,6 +68,7 @@ protected:
 private:
     std::vector<Fl_Menu_Item> savedResolution_;
     std::vector<Fl_Menu_Item> savedFps_;
+    std::vector<Fl_Menu_Item> savedRefresh_;
 };
 
 // Watches for a shown window titled `title` while a modal box runs, records

@@ -1,5 +1,5 @@
 // The command line and the messages: what each command line asks for, the
-// log line for each argument that is not the launcher's, and paths as
+// launch options it passes on to the game with their log line, and paths as
 // messages show them, tidied by their text alone.
 #include "LogCapture.h"
 #include "Messages.h"
@@ -13,17 +13,13 @@ namespace {
 
 using orvextest::LogCapture;
 
-std::vector<std::string> texts(const std::vector<const char*>& arguments) {
-    return std::vector<std::string>(arguments.begin(), arguments.end());
-}
-
-TEST(CommandLine, SwitchesTable) {
+TEST(CommandLine, SwitchesAndLaunchOptionsTable) {
     struct Row {
         const char* name;
         std::vector<const char*> arguments;  // after the program's name
         StartAction action;
         bool showLauncher;
-        std::vector<std::string> ignored;
+        std::vector<std::string> launchOptions;
     };
     const Row rows[] = {
         {"nothing", {}, StartAction::Run, false, {}},
@@ -31,26 +27,52 @@ TEST(CommandLine, SwitchesTable) {
         {"-h", {"-h"}, StartAction::PrintHelp, false, {}},
         {"--help", {"--help"}, StartAction::PrintHelp, false, {}},
         {"--version", {"--version"}, StartAction::PrintVersion, false, {}},
-        {"the Finder's process serial number", {"-psn_0_12345"}, StartAction::Run, false, {"-psn_0_12345"}},
-        {"the Finder's argument before the switch",
-         {"-psn_0_12345", "-show_launcher"},
-         StartAction::Run,
-         true,
-         {"-psn_0_12345"}},
-        {"near misses are not switches",
-         {"--show_launcher", "-show-launcher", "-SHOW_LAUNCHER", "-help", "--h", "-version", "-v", "-show_launcher=1"},
+        {"the Finder's process serial number is the system's, not an option", {"-psn_0_12345"}, StartAction::Run,
+         false, {}},
+        {"the Finder's argument before the switch", {"-psn_0_12345", "-show_launcher"}, StartAction::Run, true, {}},
+        {"launch options, in order and as they stand",
+         {"-novideo", "-debug", "+map", "e1m1", "-DEBUG"},
          StartAction::Run,
          false,
-         {"--show_launcher", "-show-launcher", "-SHOW_LAUNCHER", "-help", "--h", "-version", "-v", "-show_launcher=1"}},
+         {"-novideo", "-debug", "+map", "e1m1", "-DEBUG"}},
+        {"blanks and quotes inside an argument",
+         {"-mod", "My Mod", "say \"hi\"", "it's", "  ", "back\\slash"},
+         StartAction::Run,
+         false,
+         {"-mod", "My Mod", "say \"hi\"", "it's", "  ", "back\\slash"}},
+        {"near misses of the switches are launch options",
+         {"--show_launcher", "-show-launcher", "-SHOW_LAUNCHER", "-help", "--h", "-version", "-v", "-show_launcher=1",
+          "---", "-psn"},
+         StartAction::Run,
+         false,
+         {"--show_launcher", "-show-launcher", "-SHOW_LAUNCHER", "-help", "--h", "-version", "-v", "-show_launcher=1",
+          "---", "-psn"}},
         {"an empty argument", {""}, StartAction::Run, false, {""}},
-        {"the game's own flags are not the launcher's",
+        {"the game's own flags pass too",
          {"-windowed", "-width", "800"},
          StartAction::Run,
          false,
          {"-windowed", "-width", "800"}},
+        {"switches and options mixed", {"-debug", "-show_launcher", "-novideo"}, StartAction::Run, true,
+         {"-debug", "-novideo"}},
+        {"-- ends the switches", {"--", "-show_launcher", "--help", "--version", "-h"}, StartAction::Run, false,
+         {"-show_launcher", "--help", "--version", "-h"}},
+        {"-show_launcher before -- and after it",
+         {"-show_launcher", "-debug", "--", "-show_launcher", "My Mod"},
+         StartAction::Run,
+         true,
+         {"-debug", "-show_launcher", "My Mod"}},
+        {"a second -- is an option", {"--", "--", "x"}, StartAction::Run, false, {"--", "x"}},
+        {"-- alone passes nothing", {"--"}, StartAction::Run, false, {}},
+        {"after --, a word that looks like the Finder's is the player's",
+         {"-psn_0_1", "--", "-psn_0_2"},
+         StartAction::Run,
+         false,
+         {"-psn_0_2"}},
         {"help wins over a later version", {"--help", "--version"}, StartAction::PrintHelp, false, {}},
         {"version wins over a later help", {"--version", "-h"}, StartAction::PrintVersion, false, {}},
         {"help after other arguments", {"-show_launcher", "x", "-h"}, StartAction::PrintHelp, true, {"x"}},
+        {"help before --, options after", {"-h", "--", "-debug"}, StartAction::PrintHelp, false, {"-debug"}},
         {"the switch twice", {"-show_launcher", "-show_launcher"}, StartAction::Run, true, {}},
     };
     for (const Row& row : rows) {
@@ -62,19 +84,33 @@ TEST(CommandLine, SwitchesTable) {
 
         EXPECT_EQ(parsed.action, row.action);
         EXPECT_EQ(parsed.showLauncher, row.showLauncher);
-        EXPECT_EQ(texts(parsed.ignored), row.ignored);
+        EXPECT_EQ(parsed.launchOptions, row.launchOptions);
     }
 }
 
-TEST(CommandLine, EachIgnoredArgumentIsLoggedOnceByName) {
-    const char* argv[] = {"launcher", "-psn_0_12345", "-show_launcher", "--fullscreen"};
-    const CommandLine parsed = parseCommandLine(4, argv);
-    LogCapture log;
+TEST(CommandLine, OneLogLineNamesEveryLaunchOptionAndNothingElse) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> arguments;
+        std::vector<orvextest::LogLine> lines;
+    };
+    const Row rows[] = {
+        {"options with a blank and the Finder's word",
+         {"-psn_0_12345", "-show_launcher", "-debug", "My Mod", "--", "-show_launcher", ""},
+         {orvextest::info("Passing launch options on to the game: [-debug] [My Mod] [-show_launcher] []")}},
+        {"no option, no line", {"-psn_0_12345", "-show_launcher", "--"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<const char*> argv{"launcher"};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const CommandLine parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        LogCapture log;
 
-    logIgnoredArguments(parsed);
+        logLaunchOptions(parsed);
 
-    EXPECT_EQ(log.lines(), (std::vector<orvextest::LogLine>{orvextest::info("Ignoring the argument [-psn_0_12345]"),
-                                                             orvextest::info("Ignoring the argument [--fullscreen]")}));
+        EXPECT_EQ(log.lines(), row.lines);
+    }
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ struct Named {
 
 std::vector<Named> widgetsInTabOrder() {
     return {{"Windowed", windowed},         {"VSync", vsync},   {"Post Process", post_process},
-            {"Resolution", resolution},     {"FPS", fps},       {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},      {"Reset", reset_button}};
+            {"Resolution", resolution},     {"Refresh", refresh_choice}, {"FPS", fps},
+            {"Show Launcher on Startup", launcher_enabled}, {"Launch", launch_button}, {"Reset", reset_button}};
 }
 
 std::string nameOf(Fl_Widget* widget) {
@@ -155,7 +155,7 @@ TEST_F(PadNavigation, ATogglesTheFocusedCheckButton) {
         {"Windowed, before any move", windowed, 0},
         {"VSync", vsync, 1},
         {"Post Process", post_process, 1},
-        {"Show Launcher on Startup", launcher_enabled, 3},
+        {"Show Launcher on Startup", launcher_enabled, 4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -187,7 +187,7 @@ TEST_F(PadNavigation, LeftAndRightPickChoiceItemsAndStopAtBothEnds) {
         {"Resolution: left at the first item stays", resolution, 0, 0, {left, left}, 0},
         {"Resolution: right past the last item stays", resolution, 0, 2, {right, right, right}, 3},
         {"Resolution: right, then back left", resolution, 0, 1, {right, right, left}, 2},
-        {"FPS: right to the last of five", fps, 1, 0, {right, right, right, right, right, right}, 4},
+        {"FPS: right to the last of five", fps, 2, 0, {right, right, right, right, right, right}, 4},
         {"FPS: left at the first item stays", fps, 0, 0, {left}, 0},
         {"FPS: left from the last", fps, 0, 4, {left, left}, 2},
     };

@@ -1,8 +1,8 @@
 // The settings store by its table: what a file holds, read as the choices a
 // start shows; the choices written and read back; the defaults; the stored
-// display and size judged against the displays connected now; a store that
-// cannot be written or has no directory. Runs without a display: the store
-// and its rules need no window.
+// display, size and refresh rate judged against the displays connected now;
+// a store that cannot be written or has no directory. Runs without a
+// display: the store and its rules need no window.
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "Settings.h"
@@ -159,7 +159,7 @@ TEST_F(SettingsStore, ReadTable) {
 TEST_F(SettingsStore, TheDefaultsMakeThisFile) {
     EXPECT_TRUE(writePrefs(place(), defaultChoices()));
     EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
-                                                "LaunchFlags:6", "RunLauncher:1"}));
+                                                "RefreshRate:0", "LaunchFlags:6", "RunLauncher:1"}));
 
     PlayerChoices chosen = defaultChoices();
     chosen.displayChosen = true;
@@ -168,8 +168,8 @@ TEST_F(SettingsStore, TheDefaultsMakeThisFile) {
     fs::remove(prefsPath());
     EXPECT_TRUE(writePrefs(place(), chosen));
     EXPECT_EQ(readText(prefsPath()), prefsFile({"FPS:0", "Resolution:0", "ResolutionWidth:0", "ResolutionHeight:0",
-                                                "LaunchFlags:6", "RunLauncher:1", "DisplayName:DUMMY1",
-                                                "DisplayIndex:1"}));
+                                                "RefreshRate:0", "LaunchFlags:6", "RunLauncher:1",
+                                                "DisplayName:DUMMY1", "DisplayIndex:1"}));
 }
 
 TEST_F(SettingsStore, WriteThenReadBack) {
@@ -447,6 +447,64 @@ TEST_F(SettingsStore, TheStoredSizeIsJudgedOnTheStoredDisplay) {
     EXPECT_EQ(shown.choices.resolutionWidth, 1600);
     EXPECT_EQ(shown.choices.resolutionHeight, 900);
     EXPECT_TRUE(log.lines().empty());
+}
+
+SDL_DisplayMode rated(int w, int h, int rate) {
+    SDL_DisplayMode m = mode(w, h);
+    m.refresh_rate = rate;
+    return m;
+}
+
+// A stored refresh rate stays where the size shown offers it on the display
+// shown (Auto standing for the desktop's size), else Auto with one log line.
+TEST(SettingsRules, TheStoredRateIsKeptWhereTheSizeShownOffersIt) {
+    const std::vector<ConnectedDisplay> displays = {
+        {"DUMMY0", {mode(1920, 1080), mode(1280, 720)},
+         {rated(1920, 1080, 144), rated(1920, 1080, 60), rated(1280, 720, 60)}, 1920, 1080},
+        {"DUMMY1", {mode(1600, 900)}, {rated(1600, 900, 75), rated(1600, 900, 60)}, 1600, 900},
+    };
+    constexpr char kDropped[] = "The refresh rate [%d Hz] is not offered at the chosen size; Auto is shown";
+    struct Row {
+        const char* name;
+        int display;
+        int width, height;  // stored; 0 for Auto
+        int rate;
+        int shown;
+        bool dropped;
+    };
+    const Row rows[] = {
+        {"offered at that size", 0, 1920, 1080, 144, 144, false},
+        {"another rate of that size", 0, 1920, 1080, 60, 60, false},
+        {"Auto resolution: the desktop's size offers it", 0, 0, 0, 144, 144, false},
+        {"a size that lacks it", 0, 1280, 720, 144, 0, true},
+        {"a rate no mode has", 0, 1920, 1080, 120, 0, true},
+        {"Auto stays Auto", 0, 1920, 1080, 0, 0, false},
+        {"on the second display, its own rate", 1, 1600, 900, 75, 75, false},
+        {"on the second display, the first's rate", 1, 0, 0, 144, 0, true},
+        {"a size the stored display lacks: Auto, and its desktop's rates", 1, 1920, 1080, 60, 60, false},
+        {"a nonsense rate", 0, 1920, 1080, -144, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlayerChoices stored = defaultChoices();
+        stored.displayName = displays[row.display].name;
+        stored.displayIndex = row.display;
+        stored.resolutionItem = row.width ? 1 : 0;
+        stored.resolutionWidth = row.width;
+        stored.resolutionHeight = row.height;
+        stored.refreshRate = row.rate;
+        LogCapture log;
+
+        const ChoicesToShow shown = settleChoices(stored, displays);
+
+        EXPECT_EQ(shown.choices.refreshRate, row.shown);
+        char dropped[128];
+        SDL_snprintf(dropped, sizeof dropped, kDropped, row.rate);
+        EXPECT_EQ(log.count(dropped), row.dropped ? 1 : 0);
+    }
+    PlayerChoices stored = defaultChoices();
+    stored.refreshRate = 60;
+    EXPECT_EQ(settleChoices(stored, {}).choices.refreshRate, 0) << "no display, no rate";
 }
 
 // A folder below a plain file can never be made, not even by root.

@@ -203,6 +203,20 @@ TEST(LastGameRules, TheNoteNamesTheOptionsOfThatGame) {
                  "resolution, 30 FPS. You can change the options and launch again.");
 }
 
+// As the game's record keeps them: the rate, and launch options as the game
+// got them, a word with a blank in quotes.
+TEST(LastGameRules, TheNoteNamesTheRateAndTheLaunchOptions) {
+    const char* argv[] = {"Orvex", "-no_launcher", "-width", "1920", "-height", "1080", "-refresh", "144",
+                          "-debug", "My Mod"};
+    char options[vrel::kGameRecordOptionsBytes];
+    vrel::JoinGameOptions(10, argv, options, sizeof options);
+    char note[kLastGameNoteBytes];
+    uncleanEndNote(options, note);
+    EXPECT_STREQ(note,
+                 "Orvex did not close normally last time. It was started with: Full screen, VSync, Post Process, "
+                 "1920x1080, 144 Hz, Auto FPS, -debug \"My Mod\". You can change the options and launch again.");
+}
+
 TEST(LastGameRules, ALongOptionLineIsCutToTheNote) {
     const std::string options(vrel::kGameRecordOptionsBytes - 1, 'x');
     char note[kLastGameNoteBytes];
@@ -294,7 +308,7 @@ TEST_F(LastGameRecord, FindsWhatTheRecordSaysAndLogsIt) {
         EXPECT_STREQ(startName(last.start), startName(row.start));
         EXPECT_EQ(last.note, row.note);
         if (row.running) {
-            EXPECT_EQ(last.pid, getpid());
+            EXPECT_EQ(last.record.process.pid, getpid());
         }
         const std::vector<orvextest::LogLine> lines =
             row.line.empty() ? std::vector<orvextest::LogLine>{} : std::vector{orvextest::info(row.line)};

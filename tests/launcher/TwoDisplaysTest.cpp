@@ -59,9 +59,9 @@ struct Named {
 // Every other widget of the window, with what it covers: its box and, for
 // the choices, the label above it.
 std::vector<Named> otherWidgets() {
-    return {{"Windowed", windowed}, {"VSync", vsync},   {"Post Process", post_process},
-            {"Resolution", resolution}, {"FPS", fps}, {"Show Launcher on Startup", launcher_enabled},
-            {"Launch", launch_button},  {"Reset", reset_button}};
+    return {{"Windowed", windowed},     {"VSync", vsync},         {"Post Process", post_process},
+            {"Resolution", resolution}, {"Refresh", refresh_choice}, {"FPS", fps},
+            {"Show Launcher on Startup", launcher_enabled}, {"Launch", launch_button}, {"Reset", reset_button}};
 }
 
 std::vector<Box> covered(Fl_Widget* widget) {
@@ -167,8 +167,8 @@ TEST_F(TwoDisplays, TheChoiceStandsInFreeSpaceAfterPostProcess) {
     EXPECT_EQ(display_choice->value(), 0);
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Display",
-                                                          "Resolution", "FPS", "Show Launcher on Startup",
-                                                          "Launch", "Reset"}));
+                                                          "Resolution", "Refresh", "FPS",
+                                                          "Show Launcher on Startup", "Launch", "Reset"}));
     // Looks like Resolution, its items too.
     EXPECT_EQ(display_choice->labelfont(), resolution->labelfont());
     EXPECT_EQ(display_choice->labelcolor(), resolution->labelcolor());
@@ -200,8 +200,8 @@ TEST_F(TwoDisplays, OnATallDisplayTheChoiceIsScaledLikeTheRest) {
     ASSERT_NE(display_choice, nullptr);
     EXPECT_EQ(display_choice->labelsize(), 27);
     EXPECT_EQ(display_choice->menu()->labelsize(), 27);
-    // 408, 69, 180 x 30 at 803 / 602 and 441 / 331.
-    EXPECT_EQ(boxOf(*display_choice), (Box{544, 92, 240, 40}));
+    // 69 and 30 high at 441 / 331; across, the Refresh choice's column as the scaling left it.
+    EXPECT_EQ(boxOf(*display_choice), (Box{refresh_choice->x(), 92, refresh_choice->w(), 40}));
     for (const Named& named : otherWidgets())
         for (const Box& theirs : covered(named.widget))
             for (const Box& box : covered(display_choice))
@@ -257,8 +257,9 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     EXPECT_EQ(errorHandler(), errors);
     EXPECT_EQ(ioErrorHandler(), ioErrors);
     EXPECT_EQ(Fl::focus(), resolution) << "the focus went with the choice";
-    EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution", "FPS",
-                                                          "Show Launcher on Startup", "Launch", "Reset"}));
+    EXPECT_EQ(namesInTabOrder(), (std::vector<std::string>{"Windowed", "VSync", "Post Process", "Resolution",
+                                                          "Refresh", "FPS", "Show Launcher on Startup", "Launch",
+                                                          "Reset"}));
     EXPECT_EQ(itemTexts(resolution), kDisplay0Sizes);
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] was unplugged; display 0 is shown"), 1);
     EXPECT_EQ(choices_.displayIndex, 0);

@@ -66,7 +66,7 @@ TEST_F(WindowWidgets, WindowAndGroups) {
     EXPECT_EQ(options->h(), 331);
     EXPECT_EQ(options->label(), nullptr);
     EXPECT_EQ(options->align(), 5);
-    EXPECT_EQ(options->children(), 6);
+    EXPECT_EQ(options->children(), 7);
 }
 
 TEST_F(WindowWidgets, GeometryLabelsTooltipsAndOrder) {
@@ -84,8 +84,10 @@ TEST_F(WindowWidgets, GeometryLabelsTooltipsAndOrder) {
         {"post_process", post_process, {0, 0, 2}, 42, 147, 138, 25, " Post Process",
          "Disabling may work around some startup issues."},
         {"resolution", resolution, {0, 0, 3}, 238, 69, 148, 30, "Resolution:", "Forces a specific window resolution."},
-        {"fps", fps, {0, 0, 4}, 238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency."},
-        {"launcher_enabled", launcher_enabled, {0, 0, 5}, 42, 279, 258, 25, " Show Launcher on Startup",
+        {"refresh", refresh_choice, {0, 0, 4}, 408, 146, 180, 30, "Refresh:",
+         "The full screen's refresh rate. Auto lets the game choose."},
+        {"fps", fps, {0, 0, 5}, 238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency."},
+        {"launcher_enabled", launcher_enabled, {0, 0, 6}, 42, 279, 258, 25, " Show Launcher on Startup",
          "Disabling will skip the launcher when starting up orvex."},
         {"Launch", at({1}), {1}, 238, 209, 148, 50, "Launch", nullptr},
         {"Reset", at({2}), {2}, 42, 211, 65, 31, "Reset", "Reset all options to their default settings."},
@@ -125,6 +127,7 @@ TEST_F(WindowWidgets, LooksOfEveryWidget) {
         {"launcher_enabled", launcher_enabled, FL_DOWN_BOX, 17},
         {"resolution", resolution, FL_BORDER_BOX, 17},
         {"fps", fps, FL_BORDER_BOX, 17},
+        {"refresh", refresh_choice, FL_BORDER_BOX, 17},
         {"Launch", launch, defaults.down_box(), defaults.labelcolor()},
         {"Reset", reset, defaults.down_box(), defaults.labelcolor()},
     };
@@ -221,11 +224,12 @@ TEST_F(WindowWidgets, StartsWithButtonsOffAndBothChoicesOnAuto) {
         SCOPED_TRACE(textOf(button->label()));
         EXPECT_EQ(button->value(), 0);
     }
-    for (Fl_Choice* choice : {resolution, fps}) {
+    for (Fl_Choice* choice : {resolution, fps, refresh_choice}) {
         SCOPED_TRACE(textOf(choice->label()));
         EXPECT_EQ(choice->value(), 0);
         EXPECT_EQ(textOf(choice->text()), "Auto");
     }
+    EXPECT_TRUE(refresh_choice->active()) << "Windowed is off";
 }
 
 TEST_F(WindowWidgets, MenusHoldTheirItemsWithOneLook) {
@@ -238,6 +242,7 @@ TEST_F(WindowWidgets, MenusHoldTheirItemsWithOneLook) {
     const Row rows[] = {
         {"resolution", resolution, menu_resolution, {"Auto"}},
         {"fps", fps, menu_fps, {"Auto", "60", "30", "20", "15"}},
+        {"refresh", refresh_choice, menu_refresh, {"Auto"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -358,8 +363,8 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         addDisplayModeItems({mode(1920, 1080)});
         const TallDisplayLayout layout = tallDisplayLayout(height, myWindow->w(), myWindow->h());
         if (layout.scaled) applyTallDisplayLayout(layout);
-        Fl_Widget* const others[] = {windowed, vsync, post_process, resolution, fps, launcher_enabled, launch_button,
-                                     reset_button};
+        Fl_Widget* const others[] = {windowed, vsync,         post_process,  resolution,  refresh_choice,
+                                     fps,      launcher_enabled, launch_button, reset_button};
         std::vector<Box> before;
         for (const Fl_Widget* widget : others) before.push_back(boxOf(widget));
         const int children = myWindow->children();
@@ -382,6 +387,7 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         }
         EXPECT_FALSE(place.meets(labelBoxOf(resolution))) << "covers the Resolution label";
         EXPECT_FALSE(place.meets(labelBoxOf(fps)));
+        EXPECT_FALSE(place.meets(labelBoxOf(refresh_choice)));
 
         // As the note draws it: Helvetica at 12 for the unscaled width.
         int w = note->w(), h = 0;
@@ -393,6 +399,52 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         const std::vector<Fl_Widget*> order = focusOrder(myWindow);
         EXPECT_EQ(std::find(order.begin(), order.end(), note), order.end()) << "the controller never stops on it";
         EXPECT_EQ(order.size(), std::size(others)) << "every option and button, as before";
+    }
+}
+
+TEST_F(WindowWidgets, TheLaunchOptionsLineLiesInFreeSpaceAtEveryScale) {
+    EXPECT_EQ(showLaunchOptions({}), nullptr) << "no options, no line";
+    const std::vector<std::string> options = {"-debug", "My Mod", "+map", "e1m1"};
+    const float heights[] = {1080.0f, 1440.0f, 2160.0f};
+    for (float height : heights) {
+        SCOPED_TRACE(testing::Message() << "display height " << height);
+        TearDown();
+        SetUp();
+        addDisplayModeItems({mode(1920, 1080)});
+        const TallDisplayLayout layout = tallDisplayLayout(height, myWindow->w(), myWindow->h());
+        if (layout.scaled) applyTallDisplayLayout(layout);
+        Fl_Widget* const others[] = {windowed, vsync,         post_process,  resolution,  refresh_choice,
+                                     fps,      launcher_enabled, launch_button, reset_button};
+        std::vector<Box> before;
+        for (const Fl_Widget* widget : others) before.push_back(boxOf(widget));
+        const Box note = boxOf(showLastGameNote(kLongestNote));
+
+        Fl_Box* line = showLaunchOptions(options);
+
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->parent(), myWindow);
+        EXPECT_STREQ(line->label(), "Launch options: -debug \"My Mod\" +map e1m1") << "as the game's record keeps them";
+        const Box place = boxOf(line);
+        EXPECT_TRUE(place.x >= 0 && place.y >= 0 && place.x + place.w <= myWindow->w() &&
+                    place.y + place.h <= myWindow->h());
+        EXPECT_FALSE(place.meets(note));
+        for (std::size_t i = 0; i < std::size(others); ++i) {
+            SCOPED_TRACE(textOf(others[i]->label()));
+            const Box now = boxOf(others[i]);
+            EXPECT_TRUE(now.x == before[i].x && now.y == before[i].y && now.w == before[i].w && now.h == before[i].h)
+                << "moved";
+            EXPECT_FALSE(place.meets(now)) << "covers it";
+        }
+        // As the line draws it: Helvetica at 12 for the unscaled width, on one line.
+        int w = 0, h = 0;
+        fl_font(FL_HELVETICA, 12 * line->w() / 548);
+        fl_measure(line->label(), w, h);
+        EXPECT_LE(h, line->h()) << "the text fits its place: " << w << "x" << h;
+        EXPECT_LE(w, line->w());
+        EXPECT_EQ(line->handle(FL_FOCUS), 0) << "it takes no focus";
+        const std::vector<Fl_Widget*> order = focusOrder(myWindow);
+        EXPECT_EQ(std::find(order.begin(), order.end(), line), order.end()) << "the controller never stops on it";
+        EXPECT_EQ(order.size(), std::size(others));
     }
 }
 

@@ -198,4 +198,68 @@ TEST_F(DisplayModesTest, ActiveIndexWithAnEmptyListIsMinusOne) {
     EXPECT_EQ(vrel::SDLGetActiveDisplayModeIndex(), -1);
 }
 
+TEST_F(DisplayModesTest, RatesOfASizeHighestFirstEachOnce) {
+    const std::vector<SDL_DisplayMode> modes = {
+        mode(kRgb, 1920, 1080, 144), mode(kRgb, 1920, 1080, 60), mode(kRgb, 1920, 1080, 50),
+        mode(kRgb, 1920, 1080, 60),  // SDL lists a rate once; a table may not
+        mode(kRgb, 1280, 720, 60),   mode(kRgb, 1280, 720, 0),   // of unknown rate
+        mode(kRgb, 1080, 1920, 75),  mode(kRgb, 1280, 720, 120),  // out of SDL's order
+    };
+    struct Row {
+        int w, h;
+        std::vector<int> rates;
+    };
+    const Row rows[] = {{1920, 1080, {144, 60, 50}}, {1280, 720, {120, 60}}, {1080, 1920, {75}},
+                        {1920, 720, {}},             {0, 0, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.w << "x" << row.h);
+        EXPECT_EQ(vrel::RefreshRatesOf(modes, row.w, row.h), row.rates);
+    }
+    EXPECT_TRUE(vrel::RefreshRatesOf({}, 1920, 1080).empty());
+}
+
+TEST_F(DisplayModesTest, RatesOfADisplayAreThoseOfItsCurrentFormat) {
+    fakedisplaymodes::setModes({mode(kOther, 1920, 1080, 240), mode(kRgb, 1920, 1080, 144), mode(kRgb, 1920, 1080, 60),
+                                mode(kOther, 1920, 1080, 60), mode(kRgb, 1280, 720, 60)});
+    EXPECT_EQ(vrel::SDLGetRefreshRates(0, 1920, 1080), (std::vector<int>{144, 60}));
+    EXPECT_EQ(vrel::SDLGetRefreshRates(0, 1280, 720), (std::vector<int>{60}));
+    const std::vector<SDL_DisplayMode> all = vrel::SDLListAllDisplayModes(0);
+    EXPECT_EQ(all.size(), 3u) << "every mode of the current format, not one per size";
+
+    fakedisplaymodes::setCurrentModeFails(true);
+    EXPECT_TRUE(vrel::SDLGetRefreshRates(0, 1920, 1080).empty()) << "no current format to go by";
+}
+
+TEST_F(DisplayModesTest, NearestModeBySizeThenRate) {
+    const std::vector<SDL_DisplayMode> modes = {
+        mode(kRgb, 2560, 1440, 60), mode(kRgb, 1920, 1080, 144), mode(kRgb, 1920, 1080, 60),
+        mode(kRgb, 1920, 1080, 50), mode(kRgb, 1600, 1200, 60),  mode(kRgb, 1280, 720, 75),
+        mode(kRgb, 1280, 720, 60),
+    };
+    struct Row {
+        const char* name;
+        int w, h, rate;
+        Entry found;
+    };
+    const Row rows[] = {
+        {"that size and rate", 1920, 1080, 60, {kRgb, 1920, 1080, 60}},
+        {"the fastest", 1920, 1080, 144, {kRgb, 1920, 1080, 144}},
+        {"the nearer rate below", 1920, 1080, 70, {kRgb, 1920, 1080, 60}},
+        {"the nearer rate above", 1920, 1080, 120, {kRgb, 1920, 1080, 144}},
+        {"as near to two: the faster", 1920, 1080, 55, {kRgb, 1920, 1080, 60}},
+        {"slower than any", 1920, 1080, 24, {kRgb, 1920, 1080, 50}},
+        {"no size of its own: the smallest that holds it", 1700, 1000, 60, {kRgb, 1920, 1080, 60}},
+        {"taller than the wider ones hold: the one that holds it", 1700, 1150, 144, {kRgb, 2560, 1440, 60}},
+        {"larger than any: the largest", 3840, 2160, 144, {kRgb, 2560, 1440, 60}},
+        {"smaller than any: the smallest", 640, 480, 75, {kRgb, 1280, 720, 75}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SDL_DisplayMode* found = vrel::NearestDisplayMode(modes, row.w, row.h, row.rate);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ((Entry{found->format, found->w, found->h, found->refresh_rate}), row.found);
+    }
+    EXPECT_EQ(vrel::NearestDisplayMode({}, 1920, 1080, 60), nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The game's words over every combination of their inputs, fixed lists
 // rather than random ones: whatever the options, the stored indexes, the
-// display modes and the display, the program is handed "../MacOS/Orvex",
+// display modes, the refresh rate and the display, the program is handed "../MacOS/Orvex",
 // "-no_launcher", then only the known flags in their order, each a plain
 // word of its own, exactly those the choices call for.
 #include "GameLaunch.h"
@@ -70,6 +70,8 @@ std::vector<std::string> expectedFlags(const PlayerChoices& options, const std::
         const SDL_DisplayMode& m = modes[static_cast<std::size_t>(item) - 1];
         if (m.w > 0 && m.h > 0) flags.insert(flags.end(), {"-width", std::to_string(m.w), "-height", std::to_string(m.h)});
     }
+    if (options.refreshRate > 0 && !options.windowed)
+        flags.insert(flags.end(), {"-refresh", std::to_string(options.refreshRate)});
     if (options.displayIndex > 0) flags.insert(flags.end(), {"-display", std::to_string(options.displayIndex)});
     return flags;
 }
@@ -113,6 +115,7 @@ std::string checkWords(const std::vector<std::string>& words, const PlayerChoice
         if (!take("-height")) return "-width without -height";
         if (!(at < words.size() && number(words[at++]))) return "-height without a number";
     }
+    if (take("-refresh") && !(at < words.size() && number(words[at++]))) return "-refresh without a number";
     if (take("-display") && !(at < words.size() && number(words[at++]))) return "-display without a number";
     if (at != words.size()) return "unknown or misplaced word [" + words[at] + "]";
     const std::vector<std::string> flags(words.begin() + 2, words.end());
@@ -124,7 +127,7 @@ std::string describe(const PlayerChoices& o, const ModeList& list) {
     std::ostringstream out;
     out << "windowed " << o.windowed << ", vsync " << o.vsync << ", post " << o.postProcess << ", fps " << o.fpsItem
         << ", resolution " << o.resolutionItem << " (" << o.resolutionWidth << "x" << o.resolutionHeight
-        << "), display " << o.displayIndex << ", modes " << list.name;
+        << "), refresh " << o.refreshRate << ", display " << o.displayIndex << ", modes " << list.name;
     return out.str();
 }
 
@@ -135,6 +138,7 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
+    const int rates[] = {0, 144, -1, INT_MIN, INT_MAX};  // Auto, a rate, and what no rate is
     long combinations = 0;
     long failures = 0;
     for (const ModeList& list : kModeLists) {
@@ -142,20 +146,23 @@ TEST(GameCommandProperty, EveryCombinationGivesPlainKnownFlagsInOrder) {
             for (int fpsItem : kFpsItems) {
                 for (int item : resolutionIndexes(list.modes.size())) {
                     for (int display : kDisplays) {
-                        PlayerChoices options = defaultChoices();
-                        options.windowed = (bits & 1) != 0;
-                        options.vsync = (bits & 2) != 0;
-                        options.postProcess = (bits & 4) != 0;
-                        options.fpsItem = fpsItem;
-                        chooseResolution(options, item, list.modes);
-                        options.displayIndex = display;
-                        const std::vector<std::string> words = gameArguments(options);
-                        ++combinations;
-                        const std::string fault = checkWords(words, options, list);
-                        if (fault.empty()) continue;
-                        if (++failures <= 10)
-                            ADD_FAILURE() << fault << "\n  words: " << joined(words)
-                                          << "\n  inputs: " << describe(options, list);
+                        for (int rate : rates) {
+                            PlayerChoices options = defaultChoices();
+                            options.windowed = (bits & 1) != 0;
+                            options.vsync = (bits & 2) != 0;
+                            options.postProcess = (bits & 4) != 0;
+                            options.fpsItem = fpsItem;
+                            chooseResolution(options, item, list.modes);
+                            options.displayIndex = display;
+                            options.refreshRate = rate;
+                            const std::vector<std::string> words = gameArguments(options);
+                            ++combinations;
+                            const std::string fault = checkWords(words, options, list);
+                            if (fault.empty()) continue;
+                            if (++failures <= 10)
+                                ADD_FAILURE() << fault << "\n  words: " << joined(words)
+                                              << "\n  inputs: " << describe(options, list);
+                        }
                     }
                 }
             }

@@ -216,9 +216,10 @@ const std::vector<PrefsFixture> kFixtures = {
          fs::permissions(p.prefDir(), fs::perms::owner_read | fs::perms::owner_exec);
      },
      kDefaults, kDefaultArguments, StoreOutcome::NotStored, true},
+    // Such a path is no preference directory: the toolkit's user store serves.
     {"pref_dir_is_file", "a regular file where the preference directory belongs",
      [](const PrefsPlace& p) { makeRegularFile(p.prefDir()); }, kDefaults, kDefaultArguments,
-     StoreOutcome::NotStored, false},
+     StoreOutcome::StoredInFallback, false},
     {"no_pref_dir", "SDL cannot make a preference directory: the toolkit's user store",
      [](const PrefsPlace& p) { noPrefDir(p); }, kDefaults, kDefaultArguments,
      StoreOutcome::StoredInFallback, false},

@@ -38,7 +38,7 @@ for delay in "${delays[@]}"; do
             runs=$(robust_game_runs)
             ;;
         143)
-            sleep 1  # a game the shell had already started records itself meanwhile
+            e2e_wait_games_ended  # a game started before the end records itself
             runs=$(robust_game_runs)
             [ "$runs" -le 1 ] || e2e_fail "[run $n, ${delay}s] the game ran $runs times"
             ;;

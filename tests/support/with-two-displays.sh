@@ -6,23 +6,14 @@
 # the second display with two-displays.sh, named in ORVEX_TWO_DISPLAYS.
 # Exits 77 (skipped) where Xorg or its dummy driver is missing.
 set -euo pipefail
-
 here=$(cd "$(dirname "$0")" && pwd)
-xorg=/usr/lib/xorg/Xorg
-[ -x "$xorg" ] || xorg=$(command -v Xorg) || { echo "with-two-displays: Xorg is not installed" >&2; exit 77; }
-[ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
-    { echo "with-two-displays: the Xorg dummy video driver is not installed" >&2; exit 77; }
+source "$here/../../scripts/lib-x.sh"
 
+if missing=$(x_xorg_dummy_missing); then echo "with-two-displays: $missing" >&2; exit 77; fi
 dir=$(mktemp -d "${TMPDIR:-/tmp}/orvex-two-displays.XXXXXX")
-cp "$here/../e2e/xorg-two-displays.conf" "$dir/xorg.conf"
-mkfifo "$dir/display.fd"
-# Xorg takes a config by a relative path only from users other than root.
-(cd "$dir" && exec "$xorg" -config xorg.conf -logfile "$dir/Xorg.log" -displayfd 3 \
-    -nolisten tcp -noreset -sharevts -novtswitch 3>"$dir/display.fd" >/dev/null 2>&1) &
-xorg_pid=$!
-trap 'kill $xorg_pid 2>/dev/null; wait $xorg_pid 2>/dev/null; rm -rf "$dir"' EXIT
-read -r -t 20 display <"$dir/display.fd" || { echo "with-two-displays: Xorg did not start" >&2; tail "$dir/Xorg.log" >&2; exit 1; }
+trap 'x_stop "$X_PID"; rm -rf "$dir"' EXIT
+x_start_xorg_dummy "$dir" "$here/../e2e/xorg-two-displays.conf" || exit 1
 
-export DISPLAY=":$display" ORVEX_TWO_DISPLAYS="$here/two-displays.sh"
+export DISPLAY=$X_DISPLAY ORVEX_TWO_DISPLAYS="$here/two-displays.sh"
 "$here/two-displays.sh" setup
 "$@"
