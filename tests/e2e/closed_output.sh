@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A closed output never ends the launcher: started with its output and error
 # going into a pipe whose reader has gone (as in `launcher -foo 2>&1 | true`),
-# every line it writes fails, and it runs as it would otherwise. An ignored
-# argument's line comes first of all; a save that fails writes an error line
+# every line it writes fails, and it runs as it would otherwise. The line
+# naming a launch option comes first of all; a save that fails writes an error line
 # before its box, which still shows, and the game still starts, with SIGPIPE
 # at its default (the stand-in writes nothing to that output; the real game
 # would meet the closed pipe as any program does).
@@ -10,8 +10,8 @@ source "$(dirname "$0")/lib.sh"
 
 # name | launcher arguments (- for none) | stored settings | settings file | what the user does
 cases=(
-    "an ignored argument, then Launch|-foo|LaunchFlags:6 RunLauncher:1|file|launch"
-    "an ignored argument, the direct launch|-foo|LaunchFlags:7 RunLauncher:0|file|-"
+    "a launch option, then Launch|-foo|LaunchFlags:6 RunLauncher:1|file|launch"
+    "a launch option, the direct launch|-foo|LaunchFlags:7 RunLauncher:0|file|-"
     "a save that fails (a folder where the file goes)|-|-|folder|launch"
 )
 
@@ -33,10 +33,10 @@ for row in "${cases[@]}"; do
     fi
     e2e_wait_exit
     e2e_expect_eq "[$name] exit status" 0 "$E2E_STATUS"
-    case $stored in
-        *RunLauncher:0*) e2e_expect_game "-no_launcher -windowed" "$STANDIN_BUNDLE" ;;
-        *) e2e_expect_game "-no_launcher" "$STANDIN_BUNDLE" ;;
-    esac
+    expected=-no_launcher
+    case $stored in *RunLauncher:0*) expected+=" -windowed" ;; esac
+    [ "$arguments" = - ] || expected+=" $arguments"
+    e2e_expect_game "$expected" "$STANDIN_BUNDLE"
     e2e_expect_eq "[$name] SIGPIPE ignored in the game" 0 "$(cat "$ORVEX_STANDIN_LOG.pipe" 2>/dev/null)"
     if [ "$place" = folder ]; then
         [ -d "$PREFS" ] || e2e_fail "[$name] the folder where the file goes was replaced"
