@@ -1,6 +1,11 @@
-// Paints the application icon from the launcher's scene (assets/Scene.h): the
-// right-hand square of the background, with the sun over the ridges, on a
-// rounded square. Writes, in one run and the same bytes on every build:
+// Paints the application icon: a rounded square of the launcher's dusk
+// (assets/Scene.h), the low sun in its middle, and on it our mark, a bright
+// ring, over a two-line edge, dark outside and amber inside, so that the
+// square's outline holds on light panels and on dark ones alike. The edge is
+// a whole number of pixels at every size and the square's sides lie on pixel
+// boundaries, so that at 16 pixels the outline stays crisp and the ring, two
+// pixels wide around a four-pixel hole, still reads. Writes, in one run and
+// the same bytes on every build:
 //   - the macOS icon file, PNG images in the icns container, one for each
 //     size the Finder and the Dock ask for at 1x and 2x;
 //   - PNG files for a desktop's icon theme, DIR/<n>x<n>/apps/NAME.png;
@@ -23,12 +28,23 @@ namespace {
 namespace fs = std::filesystem;
 using scene::Rgb;
 
-// The square of the 602 x 331 scene the icon shows.
-constexpr float kCropLeft = 271.0f, kCropTop = 0.0f, kCropSide = 331.0f;
-// The scene is kept dark behind the launcher's labels; an icon stands alone
-// on any desktop, so it is brightened.
-constexpr float kIconGain = 1.7f;
+// The square of the scene the body shows: the sun (468, 196) in its middle.
+constexpr float kCropSide = 331.0f;
+constexpr float kCropLeft = 468.0f - kCropSide / 2.0f, kCropTop = 196.0f - kCropSide / 2.0f;
+// The scene is kept dark behind the launcher's labels; the icon's body is
+// brightened a little, and stays dark enough for the ring to stand out.
+constexpr float kBodyGain = 1.35f;
 constexpr int kSamples = 4;  // per pixel and axis, for smooth edges
+
+// The mark: a ring about the body's middle, as fractions of the body's side.
+constexpr float kRingOuter = 0.31f;
+constexpr float kRingInner = 0.17f;
+constexpr Rgb kRingColour{255, 222, 140};
+// The edge, outside in; each at least a pixel wide.
+constexpr Rgb kOuterEdgeColour{30, 15, 6};      // holds on light panels
+constexpr Rgb kInnerEdgeColour{238, 152, 62};   // holds on dark ones
+constexpr float kOuterEdgeShare = 1.0f / 48.0f;  // of the canvas's side
+constexpr float kInnerEdgeShare = 1.0f / 40.0f;
 
 // The rounded square's place on the canvas, as fractions of the side.
 struct Shape {
@@ -53,42 +69,72 @@ constexpr IcnsEntry kIcnsEntries[] = {
     {"ic09", 512}, {"ic10", 1024},  // 512 pt
 };
 
-bool insideRoundedSquare(float u, float v, const Shape& shape) {
-    const float side = 1.0f - 2.0f * shape.margin;
-    const float radius = shape.cornerRadius * side;
-    const float half = side / 2.0f;
-    const float dx = std::max(std::fabs(u - 0.5f) - (half - radius), 0.0f);
-    const float dy = std::max(std::fabs(v - 0.5f) - (half - radius), 0.0f);
-    return std::fabs(u - 0.5f) <= half && std::fabs(v - 0.5f) <= half && dx * dx + dy * dy <= radius * radius;
+// The body in pixels of a canvas `size` wide: whole pixels from the edges.
+struct Body {
+    float left;
+    float side;
+    float radius;
+    float outerEdge;  // widths in pixels
+    float innerEdge;
+};
+
+Body bodyOf(int size, const Shape& shape) {
+    const float n = static_cast<float>(size);
+    const float left = std::floor(n * shape.margin);
+    const float side = n - 2.0f * left;
+    return Body{left, side, shape.cornerRadius * side, std::max(1.0f, std::round(n * kOuterEdgeShare)),
+                std::max(1.0f, std::round(n * kInnerEdgeShare))};
+}
+
+// How far (x, y) lies inside the rounded square, in pixels; negative outside.
+float depthInside(float x, float y, const Body& body) {
+    const float half = body.side / 2.0f;
+    const float dx = std::fabs(x - (body.left + half)) - (half - body.radius);
+    const float dy = std::fabs(y - (body.left + half)) - (half - body.radius);
+    const float outside = std::hypot(std::max(dx, 0.0f), std::max(dy, 0.0f)) + std::min(std::max(dx, dy), 0.0f);
+    return body.radius - outside;
+}
+
+Rgb scaledBy(Rgb c, float gain) {
+    return {c.r * gain, c.g * gain, c.b * gain};
+}
+
+// The colour at (x, y) of a pixel inside the square, `depth` pixels in.
+Rgb colourAt(float x, float y, float depth, const Body& body) {
+    if (depth < body.outerEdge) return kOuterEdgeColour;
+    if (depth < body.outerEdge + body.innerEdge) return kInnerEdgeColour;
+    const float u = (x - body.left) / body.side, v = (y - body.left) / body.side;
+    const float fromMiddle = std::hypot(u - 0.5f, v - 0.5f);
+    if (fromMiddle >= kRingInner && fromMiddle <= kRingOuter) return kRingColour;
+    return scaledBy(scene::duskAt(kCropLeft + u * kCropSide, kCropTop + v * kCropSide), kBodyGain);
 }
 
 unsigned char toByte(float v) {
     return static_cast<unsigned char>(std::clamp(std::lround(v), 0L, 255L));
 }
 
-// RGBA, straight alpha: the scene's mean over the samples inside the shape,
+// RGBA, straight alpha: the mean colour over the samples inside the shape,
 // and the share of them inside as the opacity.
 std::vector<unsigned char> paintIcon(int size, const Shape& shape) {
+    const Body body = bodyOf(size, shape);
     std::vector<unsigned char> rgba;
     rgba.reserve(static_cast<size_t>(size) * size * 4);
-    const float body = 1.0f - 2.0f * shape.margin;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             Rgb sum{0, 0, 0};
             int inside = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / static_cast<float>(size);
-                    const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / static_cast<float>(size);
-                    if (!insideRoundedSquare(u, v, shape)) continue;
-                    const Rgb c = scene::duskAt(kCropLeft + (u - shape.margin) / body * kCropSide,
-                                                kCropTop + (v - shape.margin) / body * kCropSide);
+                    const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples;
+                    const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples;
+                    const float depth = depthInside(px, py, body);
+                    if (depth < 0.0f) continue;
+                    const Rgb c = colourAt(px, py, depth, body);
                     sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                     ++inside;
                 }
             const float n = inside ? static_cast<float>(inside) : 1.0f;
-            rgba.insert(rgba.end(), {toByte(sum.r / n * kIconGain), toByte(sum.g / n * kIconGain),
-                                     toByte(sum.b / n * kIconGain),
+            rgba.insert(rgba.end(), {toByte(sum.r / n), toByte(sum.g / n), toByte(sum.b / n),
                                      toByte(255.0f * static_cast<float>(inside) / (kSamples * kSamples))});
         }
     return rgba;

@@ -17,6 +17,18 @@ set(ORVEX_APP_ID com.wendleford.orvex)
 set(ORVEX_DISPLAY_NAME Orvex)
 set(ORVEX_ICON_FILE Orvex.icns)  # in Resources (assets/)
 file(MAKE_DIRECTORY ${ORVEX_BUNDLE_MACOS} ${ORVEX_BUNDLE_RESOURCES} ${ORVEX_BUNDLE_FRAMEWORKS})
+
+# `cmake --install` strips the programs as the package does (CPACK_STRIP_FILES,
+# cmake/Package.cmake), so an installed game is as small as the unpacked
+# archive; with this option off they keep their symbols for a debugger, and
+# `--strip` strips them all the same. It comes before every other install
+# rule, which reads it. Signed code on macOS must not be stripped after signing.
+if(NOT APPLE)
+  option(ORVEX_INSTALL_STRIP "Strip the programs that cmake --install lays out" ON)
+  if(ORVEX_INSTALL_STRIP)
+    install(CODE "if(NOT DEFINED CMAKE_INSTALL_DO_STRIP)\n  set(CMAKE_INSTALL_DO_STRIP 1)\nendif()" ALL_COMPONENTS)
+  endif()
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/bundle/Info.plist.in ${ORVEX_BUNDLE_CONTENTS}/Info.plist @ONLY)
 install(FILES ${ORVEX_BUNDLE_CONTENTS}/Info.plist DESTINATION ${ORVEX_BUNDLE_INSTALL_CONTENTS})
 

@@ -54,24 +54,38 @@ struct StartedWith {
     int fps = 0;  // 0: Auto
     int width = 0;
     int height = 0;
-    int refresh = 0;  // Hz; 0: Auto
+    int display = -1;  // SDL's index; -1: none given, the game's own default
+    int refresh = 0;   // Hz; 0: Auto
     std::string others;
 };
+
+constexpr int kMostDisplays = 1000;  // a larger index is none the launcher gives
+constexpr char kDisplayGone[] = "a display that is not connected now";
 
 // ---- The checks before the start.
 
 constexpr char kNotInBaseLog[] = "Cannot start Orvex: the working directory [%s] is not the base directory [%s]";
-constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is missing or not executable";
+constexpr char kMissingLog[] = "Cannot start Orvex: [%s] is missing";
+constexpr char kNotExecutableLog[] = "Cannot start Orvex: [%s] is not executable";
 constexpr char kNotInBaseMessage[] =
     "Orvex could not be started.\n\nThe launcher could not enter its own folder:\n%s";
+constexpr char kMissingMessage[] = "Orvex could not be started.\n\nThe game program is missing:\n%s";
 constexpr char kNotExecutableMessage[] =
-    "Orvex could not be started.\n\nThe game program is missing or cannot be run:\n%s";
+    "Orvex could not be started.\n\nThe game program is not executable:\n%s\n\n"
+    "The file is there, but it is not marked as a program that may be run.";
 constexpr char kRefusedLog[] = "Cannot start Orvex: the system refused to run [%s]: %s";
 constexpr char kRefusedMessage[] =
     "Orvex could not be started.\n\nThe system refused to run the game program:\n%s\n\n%s";
 constexpr char kUnknownPath[] = "(unknown)";
-constexpr char kMissingInterpreter[] = "its interpreter [%s] is missing";
-constexpr char kMissingHelper[] = "a program it needs to start (such as its loader) is missing";
+
+// The reasons a refusal is told by, for the log and for the player.
+constexpr char kMissingInterpreterLog[] = "its interpreter [%s] is missing";
+constexpr char kMissingInterpreterSentence[] = "It is a script whose interpreter, %s, is missing.";
+constexpr char kMissingHelperLog[] = "a program it needs to start (such as its loader) is missing";
+constexpr char kMissingHelperSentence[] = "A program it needs to start (such as its loader) is missing.";
+constexpr char kForeignFileSentence[] =
+    "It is not a program that this computer can run: it may be made for another kind of system, or be damaged.";
+constexpr char kOtherReasonSentence[] = "The system's reason: %s.";
 constexpr char kScriptMark[] = "#!";
 constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 
@@ -79,6 +93,7 @@ constexpr std::size_t kHeadBytes = 256;  // a #! line longer than this is cut
 struct LaunchPlace {
     char* workingDirectory = realpath(".", nullptr);
     char* baseDirectory = nullptr;
+    bool gameThere = access(kGamePath, F_OK) == 0;
     bool gameExecutable = access(kGamePath, X_OK) == 0;
 
     LaunchPlace() {
@@ -110,13 +125,25 @@ void reportBlock(LaunchBlock block, const LaunchPlace& place) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
 
-    if (block == LaunchBlock::NotInBaseDirectory) {
+    switch (block) {
+    case LaunchBlock::NotInBaseDirectory: {
+        char baseDirectory[kPathTextBytes];
+        tidyPath(orUnknown(place.baseDirectory), baseDirectory);
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotInBaseLog, orUnknown(place.workingDirectory),
                      orUnknown(place.baseDirectory));
-        showErrorBox(kNotInBaseMessage, orUnknown(place.baseDirectory));
-    } else {
+        showErrorBox(kNotInBaseMessage, baseDirectory);
+        break;
+    }
+    case LaunchBlock::GameMissing:
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kMissingLog, gameFullPath);
+        showErrorBox(kMissingMessage, gameFullPath);
+        break;
+    case LaunchBlock::GameNotExecutable:
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNotExecutableLog, gameFullPath);
         showErrorBox(kNotExecutableMessage, gameFullPath);
+        break;
+    case LaunchBlock::None:
+        break;
     }
 }
 
@@ -142,10 +169,10 @@ std::string firstBytes(const char* path) {
 void reportRefusal(const LaunchPlace& place, int reason) {
     char gameFullPath[kPathTextBytes];
     formatGameFullPath(place, gameFullPath);
-    char reasonText[kRefusalBytes];
-    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), reasonText);
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, reasonText);
-    showErrorBox(kRefusedMessage, gameFullPath, reasonText);
+    RefusalText why;
+    describeRefusal(reason, access(kGamePath, F_OK) == 0, firstBytes(kGamePath), why);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kRefusedLog, gameFullPath, why.log);
+    showErrorBox(kRefusedMessage, gameFullPath, why.sentence);
 }
 
 // ---- The spawn.
@@ -380,6 +407,13 @@ int fpsOf(const std::string& word) {
     return sideOrRate(word.substr(start, word.size() - start - end).c_str());
 }
 
+// A display's index, 0 to kMostDisplays; -1 for any other word.
+int displayIndexOf(const std::string& text) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int index = std::atoi(text.c_str());
+    return index <= kMostDisplays ? index : -1;
+}
+
 void addOther(StartedWith& with, const std::string& word) {
     with.others += (with.others.empty() ? "" : kBlank) + word;
 }
@@ -420,7 +454,13 @@ StartedWith readGameWords(const std::vector<std::string>& words) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         const int number = numberAfter(words, i);
+        const int display = word == kDisplayFlag && i + 1 < words.size() ? displayIndexOf(words[i + 1]) : -1;
         if (word == kNoLauncherFlag) continue;
+        if (display >= 0) {
+            with.display = display;
+            ++i;  // its number is read
+            continue;
+        }
         if (word == kWindowedArgument) with.windowed = true;
         else if (word == kNoVSyncFlag) with.noVSync = true;
         else if (word == kNoPostFlag) with.noPost = true;
@@ -448,23 +488,32 @@ vrel::GameProgram thisBundlesGame() {
 
 void bringRunningGameForward(const vrel::GameRecord& record) {
     if (bringGameForward(record.process.pid)) return;
-    showErrorBox(kRunningMessage, runningGameState(record), describeGameOptions(record.options).c_str(),
-                 record.process.pid);
+    const std::string options = describeGameOptions(record.options, connectedDisplayNames());
+    showErrorBox(kRunningMessage, runningGameState(record), options.c_str(), record.process.pid);
 }
 
-std::string describeGameOptions(const char* words) {
+std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames) {
     const StartedWith with = readGameWords(splitWords(words));
+    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
+                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process");
+    // The display as the Display choice names it, where there is one to name.
+    if (with.display >= 0 || displayNames.size() > 1) {
+        const std::size_t display = static_cast<std::size_t>(SDL_max(with.display, 0));
+        text += ", Display ";
+        text += display < displayNames.size() ? displayItemTexts(displayNames)[display] : kDisplayGone;
+    }
     char size[kOptionWordBytes] = {};
     if (with.width && with.height) SDL_snprintf(size, sizeof size, "%dx%d", with.width, with.height);
-    else SDL_strlcpy(size, "Auto resolution", sizeof size);
+    else SDL_strlcpy(size, "Auto", sizeof size);
     char refresh[kOptionWordBytes] = {};
-    if (with.refresh) SDL_snprintf(refresh, sizeof refresh, ", %d Hz", with.refresh);
+    if (with.refresh) SDL_snprintf(refresh, sizeof refresh, "%d Hz", with.refresh);
+    else SDL_strlcpy(refresh, "Auto", sizeof refresh);
     char fps[kOptionWordBytes] = {};
-    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d FPS", with.fps);
-    else SDL_strlcpy(fps, "Auto FPS", sizeof fps);
-    std::string text = std::string(with.windowed ? "Windowed" : "Full screen") + ", " +
-                       (with.noVSync ? "no VSync" : "VSync") + ", " + (with.noPost ? "no Post Process" : "Post Process") +
-                       ", " + size + refresh + ", " + fps;
+    if (with.fps) SDL_snprintf(fps, sizeof fps, "%d", with.fps);
+    else SDL_strlcpy(fps, "Auto", sizeof fps);
+    text = text + ", Resolution " + size;
+    if (!with.windowed) text = text + ", Refresh " + refresh;  // the window's choice is off while Windowed
+    text = text + ", FPS " + fps;
     if (!with.others.empty()) text += ", " + with.others;
     return text;
 }
@@ -490,23 +539,30 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices, const std::
     return arguments;
 }
 
-LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable) {
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameThere,
+                           bool gameExecutable) {
     // Without the base directory the relative program path means nothing.
     if (!workingDirectory || !baseDirectory || std::strcmp(workingDirectory, baseDirectory) != 0)
         return LaunchBlock::NotInBaseDirectory;
+    if (!gameThere) return LaunchBlock::GameMissing;
     if (!gameExecutable) return LaunchBlock::GameNotExecutable;
     return LaunchBlock::None;
 }
 
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]) {
-    SDL_memset(text, 0, sizeof text);
-    if (reason != ENOENT || !programThere) {
-        SDL_strlcpy(text, std::strerror(reason), sizeof text);
-        return;
+void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text) {
+    SDL_memset(&text, 0, sizeof text);
+    const std::string interpreter = reason == ENOENT && programThere ? interpreterOf(head) : std::string();
+    if (reason == ENOENT && programThere && !interpreter.empty()) {
+        SDL_snprintf(text.log, sizeof text.log, kMissingInterpreterLog, interpreter.c_str());
+        SDL_snprintf(text.sentence, sizeof text.sentence, kMissingInterpreterSentence, interpreter.c_str());
+    } else if (reason == ENOENT && programThere) {
+        SDL_strlcpy(text.log, kMissingHelperLog, sizeof text.log);
+        SDL_strlcpy(text.sentence, kMissingHelperSentence, sizeof text.sentence);
+    } else {
+        SDL_strlcpy(text.log, std::strerror(reason), sizeof text.log);
+        if (reason == ENOEXEC) SDL_strlcpy(text.sentence, kForeignFileSentence, sizeof text.sentence);
+        else SDL_snprintf(text.sentence, sizeof text.sentence, kOtherReasonSentence, std::strerror(reason));
     }
-    const std::string interpreter = interpreterOf(head);
-    if (interpreter.empty()) SDL_strlcpy(text, kMissingHelper, sizeof text);
-    else SDL_snprintf(text, sizeof text, kMissingInterpreter, interpreter.c_str());
 }
 
 int spawnDetached(char* const argv[], pid_t& started) {
@@ -520,7 +576,8 @@ int spawnDetached(char* const argv[], pid_t& started) {
 
 bool start_game(const PlayerChoices& choices, pid_t& game, const std::vector<std::string>& launchOptions) {
     const LaunchPlace place;
-    const LaunchBlock block = launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameExecutable);
+    const LaunchBlock block =
+        launchBlockFor(place.workingDirectory, place.baseDirectory, place.gameThere, place.gameExecutable);
     if (block != LaunchBlock::None) {
         reportBlock(block, place);
         return false;

@@ -26,17 +26,23 @@ std::vector<std::string> gameArguments(const PlayerChoices& choices,
                                        const std::vector<std::string>& launchOptions = {});
 
 // The options a game was started with, in the window's words, from its
-// words after the program: "Windowed, no VSync, Post Process, 800x600,
-// 144 Hz, 30 FPS". "-no_launcher" is left out; words the launcher does not
-// give follow as they stand. A word in double quotes (as the running game's
-// record keeps one with a blank in it) is one word.
-std::string describeGameOptions(const char* words);
+// words after the program: "Windowed, no VSync, Post Process, Display DELL
+// U2720Q, Resolution 800x600, FPS 30", each choice's value as its list shows
+// it, in the window's order ("Refresh 144 Hz" after the size where it is not
+// Windowed). The display is named as the Display choice names `displayNames`
+// (the connected displays, SDL's order), where it was given or two or more
+// are connected; one no longer connected is said to be so. "-no_launcher" is
+// left out; words the launcher does not give follow as they stand. A word in
+// double quotes (as the running game's record keeps one with a blank in it)
+// is one word.
+std::string describeGameOptions(const char* words, const std::vector<std::string>& displayNames);
 
 // Why the game cannot be started from here; None when it can.
-enum class LaunchBlock { None, NotInBaseDirectory, GameNotExecutable };
+enum class LaunchBlock { None, NotInBaseDirectory, GameMissing, GameNotExecutable };
 
 // Both directories as real paths (null when they could not be resolved).
-LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameExecutable);
+LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirectory, bool gameThere,
+                           bool gameExecutable);
 
 // Runs argv[0] (a path, relative ones from the working directory) with the
 // words of argv and the launcher's environment, in a session of its own (a
@@ -51,12 +57,17 @@ int spawnDetached(char* const argv[], pid_t& started);
 
 constexpr std::size_t kRefusalBytes = 260;
 
-// Why the system refused to run a program, for the player: the system's own
-// reason, except that "no such file" for a file that is there means a
-// program the file needs is missing. A script's first bytes (`head`, up to
-// the first line; empty when the file could not be read) name its
+// Why the system refused to run a program, twice: for the log, the system's
+// own reason ("Exec format error") with values in brackets, and for the
+// player, a sentence in words. "No such file" for a file that is there means
+// that a program the file needs is missing; a script's first bytes (`head`,
+// up to the first line; empty when the file could not be read) name its
 // interpreter: "its interpreter [/usr/bin/python9] is missing".
-void describeRefusal(int reason, bool programThere, const std::string& head, char (&text)[kRefusalBytes]);
+struct RefusalText {
+    char log[kRefusalBytes];
+    char sentence[kRefusalBytes];
+};
+void describeRefusal(int reason, bool programThere, const std::string& head, RefusalText& text);
 
 // Starts the game with `choices` and the launch options, without a shell,
 // records it as the running game, and answers true with its process in

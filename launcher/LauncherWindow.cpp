@@ -1,8 +1,10 @@
 #include "LauncherWindow.h"
 
 #include "DisplayChoice.h"
+#include "FocusMove.h"
 #include "GameRecord.h"
 #include "Messages.h"
+#include "Pad.h"
 #include "RefreshChoice.h"
 #include "SDLBoilerplate.h"
 #include "background_pixels.h"
@@ -13,6 +15,7 @@
 #include <FL/Fl_Light_Button.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -125,8 +128,10 @@ public:
 
 // The Refresh choice: right of FPS, on its row, in the column of the Display
 // choice (which takes its place from it): space that no widget or label
-// covers at any scale. Its label stands above it, as FPS's does.
-constexpr int kRefreshX = 408, kRefreshY = 146, kRefreshW = 180, kRefreshH = 30;
+// covers at any scale. As wide as the other choices, it ends as far from the
+// window's right edge as the options start from its left one (42). Its
+// label stands above it, as FPS's does.
+constexpr int kRefreshX = 412, kRefreshY = 146, kRefreshW = 148, kRefreshH = 30;
 constexpr char kRefreshLabel[] = "Refresh:";
 constexpr char kRefreshTooltip[] = "The full screen's refresh rate. Auto lets the game choose.";
 
@@ -178,9 +183,11 @@ void setItemSizes(Fl_Choice* choice, int size) {
     for (; item && item->text; ++item) item->labelsize(size);
 }
 
+void collectWidgets(Fl_Group* group, std::vector<Fl_Widget*>& out);
 StoredDisplay chosenDisplay();
 void showDisplay(int display);
 void forgetDisplayChoice();
+void forgetAwayDisplay();
 int chosenRefreshRate();
 void showRefreshRate(int rate);
 void forgetRefreshChoice();
@@ -227,11 +234,26 @@ void showChoices() {
     takeWidgetValues();
 }
 // The note after an unclean end, along the top edge above the Resolution
-// label: space that is free at every scale. Its longest text takes two lines.
-constexpr int kNoteX = 12, kNoteY = 2, kNoteW = 578, kNoteH = 42;
+// label: space that is free at every scale. Its longest text takes three lines.
+constexpr int kNoteX = 12, kNoteY = 0, kNoteW = 578, kNoteH = 45;
 constexpr Fl_Font kNoteFont = FL_HELVETICA;
 constexpr Fl_Fontsize kNoteSize = 12;
 constexpr unsigned char kNoteRed = 255, kNoteGreen = 196, kNoteBlue = 96;  // warm, apart from the option labels
+
+constexpr Fl_Fontsize kLeastNoteSize = 8;
+
+// The note's size for its width, a point smaller at a time where its text
+// would not fit its height otherwise (a long display name, launch options).
+Fl_Fontsize noteTextSize(const char* text, int w, int h) {
+    auto size = static_cast<Fl_Fontsize>(kNoteSize * w / kNoteW);
+    for (; size > kLeastNoteSize; --size) {
+        int width = w, height = 0;
+        fl_font(kNoteFont, size);
+        fl_measure(text, width, height, 0);
+        if (height <= h) break;
+    }
+    return size;
+}
 
 // Its text's size follows its own width, so the tall-display scaling, which
 // gives every label the options' size, leaves it fitting its place.
@@ -239,11 +261,12 @@ class LastGameNote : public Fl_Box {
 public:
     LastGameNote(int x, int y, int w, int h, const char* text) : Fl_Box(x, y, w, h) {
         copy_label(text);
+        labelsize(noteTextSize(label(), w, h));  // as it is drawn at this size
         clear_visible_focus();  // neither Tab nor the controller stops on it
     }
 
     void draw() override {
-        fl_font(kNoteFont, static_cast<Fl_Fontsize>(kNoteSize * w() / kNoteW));
+        fl_font(kNoteFont, noteTextSize(label(), w(), h()));
         fl_color(fl_rgb_color(kNoteRed, kNoteGreen, kNoteBlue));
         fl_draw(label(), x(), y(), w(), h(), Fl_Align(FL_ALIGN_WRAP | FL_ALIGN_LEFT | FL_ALIGN_CLIP), nullptr, 0);
     }
@@ -302,13 +325,34 @@ Fl_Double_Window* build_ui(PlayerChoices& choices, LaunchHook launch) {
     return myWindow;
 }
 
+namespace {
+
+// Where the free band along the window's top edge ends: the highest top of
+// a widget or of a label that stands above one.
+int topOfTheOptions() {
+    std::vector<Fl_Widget*> widgets;
+    collectWidgets(myWindow, widgets);
+    int top = myWindow->h();
+    for (Fl_Widget* widget : widgets) {
+        if (!widget->visible_focus()) continue;
+        int labelWidth = 0, labelHeight = 0;
+        if (widget->align() & FL_ALIGN_TOP && !(widget->align() & FL_ALIGN_INSIDE))
+            widget->measure_label(labelWidth, labelHeight);
+        top = SDL_min(top, widget->y() - labelHeight);
+    }
+    return top;
+}
+
+}  // namespace
+
 Fl_Box* showLastGameNote(const char* text) {
     if (!myWindow) return nullptr;
     const double scale = myWindow->w() / static_cast<double>(kLayoutWidth);
+    const int y = scaledBy(kNoteY, scale);
+    const int h = SDL_min(scaledBy(kNoteH, scale), topOfTheOptions() - y);
     Fl_Group* current = Fl_Group::current();
     myWindow->begin();
-    auto* note = new LastGameNote(scaledBy(kNoteX, scale), scaledBy(kNoteY, scale), scaledBy(kNoteW, scale),
-                                  scaledBy(kNoteH, scale), text);
+    auto* note = new LastGameNote(scaledBy(kNoteX, scale), y, scaledBy(kNoteW, scale), h, text);
     myWindow->end();
     Fl_Group::current(current);
     return note;
@@ -348,6 +392,7 @@ void saveAndCloseWindowCB(Fl_Widget*, void*) {
 
 void resetPrefs(Fl_Widget*, void*) {
     if (!model.choices) return;
+    forgetAwayDisplay();  // the player chose display 0
     *model.choices = defaultChoices();
     showChoices();
 }
@@ -377,13 +422,59 @@ TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height) 
     };
 }
 
+namespace {
+
+struct Placed {
+    Fl_Widget* widget;
+    int x, y, w, h;
+};
+
+// Outer groups before what they hold.
+void collectPlaces(Fl_Group* group, std::vector<Placed>& out) {
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        out.push_back({child, child->x(), child->y(), child->w(), child->h()});
+        if (Fl_Group* inner = child->as_group()) collectPlaces(inner, out);
+    }
+}
+
+// A later resize of the window starts from the places the widgets have now.
+void keepPlaces(Fl_Group* group) {
+    for (int i = 0; i < group->children(); ++i)
+        if (Fl_Group* inner = group->child(i)->as_group()) keepPlaces(inner);
+    group->init_sizes();
+}
+
+int scaledEdge(int edge, double scale) {
+    return static_cast<int>(std::lround(edge * scale));
+}
+
+// The toolkit scales a group's children from the group's own box, and the
+// picture's group starts 3 pixels left of the window, so widgets of one
+// column that lie in different groups would round a pixel apart. Each
+// widget's edges are scaled from the window's instead, by one rule.
+void scaleEveryWidget(const std::vector<Placed>& places, double scaleX, double scaleY) {
+    for (const Placed& place : places) {
+        const int x = scaledEdge(place.x, scaleX), y = scaledEdge(place.y, scaleY);
+        place.widget->resize(x, y, scaledEdge(place.x + place.w, scaleX) - x, scaledEdge(place.y + place.h, scaleY) - y);
+    }
+}
+
+}  // namespace
+
 void applyTallDisplayLayout(const TallDisplayLayout& layout) {
     if (!layout.scaled) return;
     // Lives until the process ends, like the picture it stands in for.
     static std::unique_ptr<Fl_Image> scaledBackground;
 
-    myWindow->resizable(myWindow);  // children follow in proportion
+    std::vector<Placed> places;
+    collectPlaces(myWindow, places);
+    const double scaleX = static_cast<double>(layout.width) / myWindow->w();
+    const double scaleY = static_cast<double>(layout.height) / myWindow->h();
+    myWindow->resizable(myWindow);  // children follow in proportion when the player resizes it
     myWindow->resize(myWindow->x(), myWindow->y(), layout.width, layout.height);
+    scaleEveryWidget(places, scaleX, scaleY);
+    keepPlaces(myWindow);
     set_all_font_sizes(myWindow, layout.labelSize);
     if (Fl_Image* picture = background->image()) {
         scaledBackground.reset(picture->copy(layout.width, layout.height));
@@ -395,6 +486,13 @@ void scaleForTallDisplay() {
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return;
     applyTallDisplayLayout(tallDisplayLayout(static_cast<float>(mode.h), myWindow->w(), myWindow->h()));
+}
+
+float tallDisplayScale() {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 1.0f;
+    const TallDisplayLayout layout = tallDisplayLayout(static_cast<float>(mode.h), kLayoutWidth, kLayoutHeight);
+    return static_cast<float>(layout.width) / static_cast<float>(kLayoutWidth);
 }
 
 namespace {
@@ -457,23 +555,96 @@ int labelFitWidth(const Fl_Widget& widget) {
     return width;
 }
 
-bool fitLabels(Fl_Group* group) {
-    if (!group) return false;
-    bool widened = false;
+namespace {
+
+// Widgets that share both their edges: they widen together.
+struct Column {
+    int left, right;
+    int width;  // what the widest label among them needs
+    std::vector<Fl_Widget*> members;
+};
+
+void collectWidgets(Fl_Group* group, std::vector<Fl_Widget*>& out) {
     for (int i = 0; i < group->children(); ++i) {
         Fl_Widget* child = group->child(i);
-        if (Fl_Group* inner = child->as_group()) widened = fitLabels(inner) || widened;
-        int width = labelFitWidth(*child);
-        if (width == child->w()) continue;
-        widened = true;
-        if (dynamic_cast<Fl_Light_Button*>(child)) {
-            child->size(width, child->h());  // the check box stays in its column; the label grows right
+        if (Fl_Group* inner = child->as_group()) collectWidgets(inner, out);
+        else out.push_back(child);
+    }
+}
+
+constexpr int kLeastColumnGap = 10;  // unscaled
+
+bool sideBySide(const Fl_Widget& a, const Column& column) {
+    for (const Fl_Widget* member : column.members)
+        if (a.y() < member->y() + member->h() && member->y() < a.y() + a.h()) return true;
+    return false;
+}
+
+// The leftmost a column at the right margin may start: clear of the widgets
+// beside it on its left.
+int leftmostStart(const Column& column, const std::vector<Fl_Widget*>& widgets, int gap) {
+    int start = 0;
+    for (const Fl_Widget* widget : widgets) {
+        const int right = widget->x() + focusFrameWidth(*widget);
+        if (right <= column.left && sideBySide(*widget, column)) start = SDL_max(start, right + gap);
+    }
+    return start;
+}
+
+// Where a column `width` wide goes: one at the left margin keeps its left
+// edge, one at the right margin its right edge (growing no nearer to its
+// neighbours than a gap: a longer text is cut), any other its centre.
+// Answers its left edge and width.
+std::pair<int, int> widenedPlace(const Column& column, int width, int leftMargin, int rightMargin, int leftmost) {
+    if (column.left <= leftMargin) return {column.left, width};
+    if (column.right >= rightMargin) {
+        const int left = SDL_min(column.left, SDL_max(column.right - width, leftmost));
+        return {left, column.right - left};
+    }
+    return {column.left - (width - (column.right - column.left)) / 2, width};
+}
+
+}  // namespace
+
+bool fitLabels(Fl_Group* group) {
+    if (!group) return false;
+    std::vector<Fl_Widget*> widgets;
+    collectWidgets(group, widgets);
+    if (widgets.empty()) return false;
+    bool widened = false;
+    const int areaLeft = group->as_window() ? 0 : group->x();
+    int leftMargin = areaLeft + group->w();  // the leftmost widget's edge, once they are all seen
+    std::vector<Column> columns;
+    for (Fl_Widget* widget : widgets) {
+        if (!widget->visible_focus()) continue;  // the note and the like: text of their own, no column
+        leftMargin = SDL_min(leftMargin, widget->x());
+        const int width = labelFitWidth(*widget);
+        if (dynamic_cast<Fl_Light_Button*>(widget)) {
+            // The check boxes stay in their column; each label grows right.
+            widened = widened || width != widget->w();
+            widget->size(width, widget->h());
             continue;
         }
-        width += (width - child->w()) % 2;  // an even growth keeps the centre exact
-        child->resize(child->x() - (width - child->w()) / 2, child->y(), width, child->h());
+        const int left = widget->x(), right = widget->x() + widget->w();
+        auto column = std::find_if(columns.begin(), columns.end(),
+                                   [&](const Column& c) { return c.left == left && c.right == right; });
+        if (column == columns.end()) column = columns.insert(columns.end(), Column{left, right, 0, {}});
+        column->width = SDL_max(column->width, width);
+        column->members.push_back(widget);
     }
-    group->init_sizes();  // a later resize of the window starts from the fitted places
+    const int rightMargin = areaLeft + group->w() - (leftMargin - areaLeft);
+    const int gap = kLeastColumnGap * group->w() / kLayoutWidth;
+    for (const Column& column : columns) {
+        int width = column.width;
+        if (width == column.right - column.left) continue;
+        width += (width - (column.right - column.left)) % 2;  // an even growth keeps a centre exact
+        const auto [left, fitted] = widenedPlace(column, width, leftMargin, rightMargin,
+                                                 leftmostStart(column, widgets, gap));
+        if (fitted == column.right - column.left) continue;
+        for (Fl_Widget* member : column.members) member->resize(left, member->y(), fitted, member->h());
+        widened = true;
+    }
+    keepPlaces(group);  // a later resize of the window starts from the fitted places
     return widened;
 }
 
@@ -489,6 +660,28 @@ int focusFrameWidth(const Fl_Widget& widget) {
 void damageFocusRing(Fl_Widget& widget) {
     if (Fl_Window* window = widget.window())
         window->damage(FL_DAMAGE_ALL, widget.x(), widget.y(), focusFrameWidth(widget), widget.h());
+}
+
+bool moveFocusByArrow(Fl_Widget& from) {
+    if (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) return false;
+    FocusDirection direction = FocusDirection::Right;
+    switch (Fl::event_key()) {
+        case FL_Left: direction = FocusDirection::Left; break;
+        case FL_Right: direction = FocusDirection::Right; break;
+        case FL_Up: direction = FocusDirection::Up; break;
+        case FL_Down: direction = FocusDirection::Down; break;
+        default: return false;
+    }
+    const std::vector<Fl_Widget*> widgets = focusOrder(from.window());
+    std::vector<FocusBox> boxes;
+    int at = -1;
+    for (Fl_Widget* widget : widgets) {
+        if (widget == &from) at = static_cast<int>(boxes.size());
+        boxes.push_back({widget->x(), widget->y(), focusFrameWidth(*widget), widget->h()});
+    }
+    const int to = nearestInDirection(boxes, at, direction);
+    if (to >= 0) widgets[static_cast<std::size_t>(to)]->take_focus();
+    return true;  // used, also where the focus stays: no Tab-order move instead
 }
 
 void drawFocusRing(const Fl_Widget& widget) {
@@ -509,6 +702,7 @@ namespace {
 constexpr char kDisplayLabel[] = "Display:";
 constexpr char kDisplayTooltip[] = "Chooses the display the game starts on.";
 constexpr char kChosenGoneNotice[] = "The chosen display [%s] was unplugged; display 0 is shown";
+constexpr char kChosenBackNotice[] = "The chosen display [%s] is back; it is chosen again";
 
 // Right of Resolution, on its row, above Refresh in its column: free space
 // that no widget or label covers. Its label stands above it, as
@@ -517,7 +711,18 @@ constexpr int kDisplayY = 69;
 constexpr int kDisplayH = 30;
 constexpr std::size_t kTwoDisplays = 2;
 
+// The display the player had chosen when it was unplugged, until it comes
+// back or the player chooses another.
+struct AwayDisplay {
+    bool waiting = false;
+    StoredDisplay display;
+    int width = 0, height = 0;             // the size chosen for it
+    int refreshRate = 0;                   // and the rate
+    int widthAfter = 0, heightAfter = 0;  // the size shown once it went; another is the player's own pick
+};
+
 struct DisplayChoiceState {
+    AwayDisplay away;
     std::vector<std::string> names;      // SDL's, as the choice shows them
     std::vector<std::string> itemTexts;  // the items point into these
     std::vector<Fl_Menu_Item> items;
@@ -549,6 +754,7 @@ void listSizesOf(int display) {
 }
 
 void displayPickedCB(Fl_Widget*, void*) {
+    displays.away = AwayDisplay{};  // the player's choice now
     listSizesOf(display_choice->value());
 }
 
@@ -637,6 +843,43 @@ void forgetDisplayChoice() {
     displays = DisplayChoiceState{};
 }
 
+void forgetAwayDisplay() {
+    displays.away = AwayDisplay{};
+}
+
+// The chosen display gone: it waits to come back with its size.
+void sawChosenGo(const StoredDisplay& chosen) {
+    SDL_Log(kChosenGoneNotice, chosen.name.c_str());
+    const PlayerChoices& choices = *model.choices;
+    displays.away = AwayDisplay{true, chosen, choices.resolutionWidth, choices.resolutionHeight, choices.refreshRate,
+                                0, 0};
+}
+
+// Once display 0's sizes are shown in its place.
+void noteSizeAfterGoing() {
+    displays.away.widthAfter = model.choices->resolutionWidth;
+    displays.away.heightAfter = model.choices->resolutionHeight;
+}
+
+// Whether the size shown is still the one shown once the display went.
+bool sizeLeftAlone() {
+    return model.choices->resolutionWidth == displays.away.widthAfter &&
+           model.choices->resolutionHeight == displays.away.heightAfter;
+}
+
+// Back and shown again: its size and rate too, where the player left the
+// size alone meanwhile and the display offers them.
+void welcomeBack(bool sizeUntouched) {
+    const AwayDisplay away = displays.away;
+    displays.away = AwayDisplay{};
+    SDL_Log(kChosenBackNotice, away.display.name.c_str());
+    if (!sizeUntouched) return;
+    resolution->value(resolutionToShow(StoredResolution{0, away.width, away.height}, model.modes).item);
+    resolution->redraw();
+    showRefreshRate(away.refreshRate);  // that size's rates, and the one chosen where offered
+    takeDisplayAndSize();
+}
+
 }  // namespace
 
 void followDisplayChanges() {
@@ -647,10 +890,20 @@ void followDisplayChanges() {
     const std::vector<std::string> names = connectedDisplayNames();
     if (!screens && names == displays.names) return;
     const StoredDisplay chosen = chosenDisplay();
-    const DisplayShown shown = displayToShow(chosen, names);
-    if (shown.storedGone) SDL_Log(kChosenGoneNotice, chosen.name.c_str());
+    DisplayShown shown = displayToShow(chosen, names);
+    bool back = false;
+    const bool sizeUntouched = displays.away.waiting && sizeLeftAlone();  // before another list is shown
+    if (shown.storedGone) {
+        sawChosenGo(chosen);
+    } else if (displays.away.waiting) {
+        const DisplayShown returned = displayToShow(displays.away.display, names);
+        back = !returned.storedGone;
+        if (back) shown.display = returned.display;
+    }
     showDisplayChoice(names, shown.display);
     listSizesOf(shown.display);
+    if (shown.storedGone) noteSizeAfterGoing();
+    if (back) welcomeBack(sizeUntouched);
 }
 
 // ---- The Refresh choice: "Auto", then the rates the size Resolution shows

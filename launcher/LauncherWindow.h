@@ -119,21 +119,31 @@ struct TallDisplayLayout {
 // the rounded sizes.
 TallDisplayLayout tallDisplayLayout(float displayHeight, int width, int height);
 
-// Applies a scaled layout to myWindow: resizable, resized in place, labels
-// resized, and a copy of the picture at the new size.
+// Applies a scaled layout to myWindow: resizable, resized in place, every
+// widget's edges scaled from the window's (so widgets that shared an edge
+// still do), labels resized, and a copy of the picture at the new size.
 void applyTallDisplayLayout(const TallDisplayLayout& layout);
 
 // Reads the current mode of display 0; a failed query means no scaling.
 void scaleForTallDisplay();
 
+// How much the window is enlarged on display 0 (1 where it is not tall),
+// for what should look like it: the message boxes, also before and without
+// a window.
+float tallDisplayScale();
+
 // Widens every widget below `group` whose label (or, for a choice, whose
 // widest item or outside label) would not show whole in it with the fonts
-// this machine has, keeping the widget's centre where it is (a check button
-// keeps its box in the column and grows to the right); the room is
-// what FLTK 1.3 leaves a label beside a check box, the return arrow, a
-// choice's arrow and a box's frame. Call once the Resolution items are in and
-// the window has its size for this display, and again when items change.
-// True when a widget was widened.
+// this machine has; the room is what FLTK 1.3 leaves a label beside a check
+// box, the return arrow, a choice's arrow and a box's frame. Widgets that
+// share both edges form a column and widen together, as far as the widest
+// of them needs: a column at the left margin keeps its left edge, one at the
+// right margin (as far from the right edge as the left margin is from the
+// left) its right edge, without coming nearer its neighbours than a gap,
+// any other its centre. A check button keeps its box in its column and its
+// label grows to the right. Call once the Resolution items are in and the
+// window has its size for this display, and again when items change. True
+// when a widget was widened.
 bool fitLabels(Fl_Group* group);
 
 // The width `widget` needs so that its label fits, never less than it has.
@@ -149,17 +159,49 @@ void damageFocusRing(Fl_Widget& widget);
 // A check button's frame takes in a label that runs past its box.
 int focusFrameWidth(const Fl_Widget& widget);
 
+// FLTK 1.3 draws its own dotted focus box inside a focused button whenever
+// the toolkit's visible-focus option is on; the ring is the one mark, so the
+// option is off while the widget draws itself. Only then: the same option
+// lets buttons take the focus at all.
+class ToolkitFocusBoxOff {
+public:
+    ToolkitFocusBoxOff() : was_(Fl::visible_focus()) { Fl::visible_focus(0); }
+    ~ToolkitFocusBoxOff() { Fl::visible_focus(was_); }
+    ToolkitFocusBoxOff(const ToolkitFocusBoxOff&) = delete;
+    ToolkitFocusBoxOff& operator=(const ToolkitFocusBoxOff&) = delete;
+
+private:
+    int was_;
+};
+
+// An arrow key (FL_Left, FL_Right, FL_Up, FL_Down) without Shift, Ctrl, Alt
+// or Meta: the focus moves from `from` to the nearest widget of its window
+// that lies that way on the screen (FocusMove.h), or stays. False for any
+// other key.
+bool moveFocusByArrow(Fl_Widget& from);
+
+// The launcher's way with the focus, for every widget that takes it: the
+// ring as its one mark, and the arrows moving it by the screen (where the
+// toolkit's groups would move it in Tab order).
 template <class Widget>
 class WithFocusRing : public Widget {
 public:
     using Widget::Widget;
 
     void draw() override {
-        Widget::draw();
-        if (Fl::focus() == this) drawFocusRing(*this);
+        if (Fl::focus() != this) {
+            Widget::draw();
+            return;
+        }
+        {
+            const ToolkitFocusBoxOff oneMark;
+            Widget::draw();
+        }
+        drawFocusRing(*this);
     }
 
     int handle(int event) override {
+        if (event == FL_KEYBOARD && moveFocusByArrow(*this)) return 1;
         const int used = Widget::handle(event);
         if (event == FL_FOCUS || event == FL_UNFOCUS) damageFocusRing(*this);
         return used;

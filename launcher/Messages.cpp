@@ -8,6 +8,7 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdarg>
 #include <cstring>
@@ -66,6 +67,27 @@ bool is(const char* argument, const char* name) {
 
 bool startsWith(const char* argument, const char* start) {
     return std::strncmp(argument, start, std::strlen(start)) == 0;
+}
+
+constexpr char kLeftOut[] = "\u2026";  // "…"
+constexpr std::size_t kKeptStartBytes = 64;
+
+bool continuesCharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;  // a UTF-8 continuation byte
+}
+
+// `text` in `bytes` at most: its start up to a slash, "…", and as much of its
+// end as fits from a slash on, each cut between whole characters.
+std::string withoutMiddle(const std::string& text, std::size_t bytes) {
+    std::size_t head = kKeptStartBytes;
+    const std::size_t slash = text.rfind('/', head - 1);
+    if (slash != std::string::npos && slash > 0) head = slash + 1;
+    while (head > 0 && continuesCharacter(text[head])) --head;
+    std::size_t tail = text.size() - (bytes - head - (sizeof kLeftOut - 1));
+    const std::size_t nextSlash = text.find('/', tail);
+    if (nextSlash != std::string::npos && nextSlash + 1 < text.size()) tail = nextSlash;
+    while (tail < text.size() && continuesCharacter(text[tail])) ++tail;
+    return text.substr(0, head) + kLeftOut + text.substr(tail);
 }
 
 std::vector<std::string> stepsOf(const char* path) {
@@ -127,22 +149,71 @@ void logLaunchOptions(const CommandLine& commandLine) {
 
 namespace {
 
-// The looks of the toolkit's own alert, which the box stood in for.
+// The looks of the toolkit's own alert, which the box stood in for, at the
+// window's unscaled size.
 constexpr int kBoxMargin = 10;
 constexpr int kIconSide = 50;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kLeastTextWidth = 200;
+// About the launcher window's width, box and all: wider lines are wrapped.
+constexpr int kMostTextWidth = 500;
 constexpr Fl_Font kTextFont = FL_HELVETICA;
 constexpr Fl_Fontsize kTextSize = 14;  // the toolkit's normal size
 constexpr char kIconMark[] = "!";
 constexpr Fl_Fontsize kIconSize = 34;
+// FLTK 1.3 draws a label aligned left or right this far inside its widget.
+constexpr int kLabelInset = 3;
+
+float boxScale = 1.0f;
+
+int scaled(int length) {
+    return static_cast<int>(static_cast<float>(length) * boxScale + 0.5f);
+}
 
 // The toolkit reads "@name" in a label as a symbol; a path may hold an "@".
-std::string withoutSymbols(const char* text) {
+std::string withoutSymbols(const std::string& text) {
     std::string plain;
-    for (const char* c = text; *c; ++c) plain += *c == '@' ? "@@" : std::string(1, *c);
+    for (const char c : text) plain += c == '@' ? "@@" : std::string(1, c);
     return plain;
+}
+
+// How much of `word` goes on a line of `most`: the most whole characters that
+// fit (one at least), ended after a slash where one lies inside them.
+std::size_t fittingPart(const std::string& word, int most, const TextWidth& width) {
+    std::size_t fit = 0;
+    for (std::size_t end = 1; end <= word.size(); ++end) {
+        if (end < word.size() && continuesCharacter(word[end])) continue;
+        if (fit > 0 && width(word.substr(0, end)) > most) break;
+        fit = end;
+    }
+    const std::size_t slash = word.rfind('/', fit - 1);
+    const bool breaksAfterSlash = slash != std::string::npos && slash > 0 && slash + 1 < fit;
+    return breaksAfterSlash ? slash + 1 : fit;
+}
+
+std::string wrapLine(const std::string& line, int most, const TextWidth& width) {
+    std::string wrapped, current;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t blank = line.find(' ', start);
+        std::string word = line.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+        const std::string joined = current.empty() ? word : current + " " + word;
+        if (width(joined) <= most) {
+            current = joined;
+        } else {
+            if (!current.empty()) wrapped += current + "\n";
+            while (width(word) > most) {
+                const std::size_t part = fittingPart(word, most, width);
+                if (part >= word.size()) break;  // one character wider than the line
+                wrapped += word.substr(0, part) + "\n";
+                word.erase(0, part);
+            }
+            current = word;
+        }
+        if (blank == std::string::npos) return wrapped + current;
+        start = blank + 1;
+    }
 }
 
 // The launcher's window when it is on the screen: the one shown window with a
@@ -154,52 +225,66 @@ Fl_Window* shownOwner() {
 }
 
 // The toolkit's 1.3 boxes open under the pointer, and are placed only once
-// shown; this one is built here so it can be placed before it appears.
+// shown; this one is built here so it can be placed before it appears. Its
+// text is wrapped to fit `areaWidth` (the screen's work area) as well.
 class ErrorBox : public Fl_Double_Window {
 public:
-    explicit ErrorBox(const char* text) : Fl_Double_Window(0, 0, kErrorBoxTitle) {
-        const std::string label = withoutSymbols(text);
-        fl_font(kTextFont, kTextSize);
-        int textWidth = 0, textHeight = 0;
-        fl_measure(label.c_str(), textWidth, textHeight, 0);
-        textWidth = std::max(textWidth, kLeastTextWidth);
-        textHeight = std::max(textHeight, kIconSide);
-        const int textX = 2 * kBoxMargin + kIconSide;
-        size(textX + textWidth + kBoxMargin, 3 * kBoxMargin + textHeight + kButtonHeight);
+    ErrorBox(const char* text, int areaWidth) : Fl_Double_Window(0, 0, kErrorBoxTitle) {
+        const int margin = scaled(kBoxMargin), iconSide = scaled(kIconSide);
+        const int buttonWidth = scaled(kButtonWidth), buttonHeight = scaled(kButtonHeight);
+        const Fl_Fontsize textSize = static_cast<Fl_Fontsize>(scaled(kTextSize));
+        const int textX = 2 * margin + iconSide;
+        const int most = std::min(scaled(kMostTextWidth), areaWidth - textX - margin) - 2 * kLabelInset;
 
-        auto* icon = new Fl_Box(kBoxMargin, kBoxMargin, kIconSide, kIconSide, kIconMark);
+        fl_font(kTextFont, textSize);
+        const std::string label = withoutSymbols(wrapText(text, std::max(most, 1), [](const std::string& part) {
+            return static_cast<int>(std::ceil(fl_width(part.c_str(), static_cast<int>(part.size()))));
+        }));
+        int textWidth = 0, textHeight = 0;
+        fl_measure(label.c_str(), textWidth, textHeight, 1);  // as the label is drawn, "@@" as one "@"
+        textWidth = std::max(textWidth + 2 * kLabelInset, scaled(kLeastTextWidth));
+        textHeight = std::max(textHeight, iconSide);
+        size(textX + textWidth + margin, 3 * margin + textHeight + buttonHeight);
+
+        auto* icon = new Fl_Box(margin, margin, iconSide, iconSide, kIconMark);
         icon->box(FL_THIN_UP_BOX);
         icon->color(FL_WHITE);
         icon->labelfont(FL_TIMES_BOLD);
-        icon->labelsize(kIconSize);
+        icon->labelsize(static_cast<Fl_Fontsize>(scaled(kIconSize)));
         icon->labelcolor(FL_BLUE);
-        auto* message = new Fl_Box(textX, kBoxMargin, textWidth, textHeight);
+        auto* message = new Fl_Box(textX, margin, textWidth, textHeight);
         message->copy_label(label.c_str());
         message->labelfont(kTextFont);
-        message->labelsize(kTextSize);
+        message->labelsize(textSize);
         message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-        auto* close = new Fl_Return_Button(w() - kBoxMargin - kButtonWidth, h() - kBoxMargin - kButtonHeight,
-                                           kButtonWidth, kButtonHeight, fl_close);
+        auto* close = new Fl_Return_Button(w() - margin - buttonWidth, h() - margin - buttonHeight, buttonWidth,
+                                           buttonHeight, fl_close);
+        close->labelsize(textSize);
         close->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
         end();
         set_modal();
     }
 };
 
-// Centred over the launcher's window, or on the pointer's screen while that
-// is hidden.
-void placeBox(Fl_Window& box) {
-    const Fl_Window* owner = shownOwner();
-    const ScreenRect ownerRect = owner ? ScreenRect{owner->x(), owner->y(), owner->w(), owner->h()} : ScreenRect{};
-    ScreenRect area{};
-    if (owner) {
-        const int screen = Fl::screen_num(ownerRect.x + ownerRect.w / 2, ownerRect.y + ownerRect.h / 2);
+struct BoxPlace {
+    const Fl_Window* owner;
+    ScreenRect ownerRect;
+    ScreenRect workArea;
+};
+
+// Over the launcher's window, in the work area of its screen; while that is
+// hidden, the pointer's screen.
+BoxPlace boxPlace() {
+    BoxPlace place{shownOwner(), {}, {}};
+    ScreenRect& area = place.workArea;
+    if (const Fl_Window* owner = place.owner) {
+        place.ownerRect = ScreenRect{owner->x(), owner->y(), owner->w(), owner->h()};
+        const int screen = Fl::screen_num(owner->x() + owner->w() / 2, owner->y() + owner->h() / 2);
         Fl::screen_work_area(area.x, area.y, area.w, area.h, screen);
     } else {
         Fl::screen_work_area(area.x, area.y, area.w, area.h);
     }
-    const ScreenRect place = errorBoxPlace(owner ? &ownerRect : nullptr, area, box.w(), box.h());
-    box.position(place.x, place.y);
+    return place;
 }
 
 }  // namespace
@@ -219,6 +304,26 @@ ScreenRect errorBoxPlace(const ScreenRect* owner, const ScreenRect& workArea, in
     return {x, y, w, h};
 }
 
+void setMessageScale(float scale) {
+    boxScale = scale >= 1.0f ? scale : 1.0f;
+}
+
+float messageScale() {
+    return boxScale;
+}
+
+std::string wrapText(const std::string& text, int most, const TextWidth& width) {
+    std::string wrapped;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        wrapped += wrapLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), most, width);
+        if (end == std::string::npos) return wrapped;
+        wrapped += '\n';
+        start = end + 1;
+    }
+}
+
 void showErrorBox(const char* format, ...) {
     if (Fl::modal()) return;  // a box is open already
     char text[kErrorBoxTextBytes];
@@ -233,8 +338,11 @@ void showErrorBox(const char* format, ...) {
     Fl_Group* current = Fl_Group::current();
     Fl_Group::current(nullptr);
     {
-        ErrorBox box(text);
-        placeBox(box);
+        const BoxPlace place = boxPlace();
+        ErrorBox box(text, place.workArea.w);
+        const ScreenRect at =
+            errorBoxPlace(place.owner ? &place.ownerRect : nullptr, place.workArea, box.w(), box.h());
+        box.position(at.x, at.y);
         fl_beep(FL_BEEP_ERROR);
         box.show();
         while (box.shown()) Fl::wait();
@@ -255,5 +363,6 @@ void tidyPath(const char* path, char (&out)[kPathTextBytes]) {
     std::string text = absolute ? "/" : "";
     for (std::size_t i = 0; i < steps.size(); ++i) text += (i ? "/" : "") + steps[i];
     if (text.empty()) text = ".";
+    if (text.size() >= sizeof out) text = withoutMiddle(text, sizeof out - 1);
     SDL_strlcpy(out, text.c_str(), sizeof out);
 }

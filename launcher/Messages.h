@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,25 @@ constexpr std::size_t kErrorBoxTextBytes = 1024;
 // Waits until the user dismisses it (Close, Return, Escape, the close box; or
 // the loop ends the process meanwhile). It opens centred over the launcher's
 // window, or on the screen when that is hidden. While one box is open
-// another is not shown (as the toolkit's own boxes do).
+// another is not shown (as the toolkit's own boxes do). It shows its whole
+// text: lines too wide for it are wrapped (wrapText), and the box is made as
+// large as the text then needs.
 void showErrorBox(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
+
+// The launcher window's enlargement on this display (1, up to 2 on tall
+// displays); the boxes take it on, text, frame and button, so that they read
+// like the window. 1 until set.
+void setMessageScale(float scale);
+float messageScale();
+
+// How wide a text is drawn, in pixels.
+using TextWidth = std::function<int(const std::string&)>;
+
+// `text` with its lines broken so that none is wider than `most`: between
+// words, and a word that is wider by itself (a path) after one of its
+// slashes, else between two characters (never inside one). Nothing is left
+// out; the line breaks it has stay.
+std::string wrapText(const std::string& text, int most, const TextWidth& width);
 
 // `window` while it is on the screen, else null. A handle outlives its window
 // once Launch, the close box or a quit request has queued it for deletion,
@@ -62,5 +80,6 @@ constexpr std::size_t kPathTextBytes = 260;
 // `path` by its text alone (links are not followed): repeated slashes become
 // one, "." steps and a trailing slash go, and "name/.." steps cancel. A
 // relative path keeps the ".." steps it starts with; one that cancels out
-// entirely is ".". What does not fit is cut.
+// entirely is ".". One that does not fit loses part of its middle, marked
+// by "…", so its start and its file name both show.
 void tidyPath(const char* path, char (&out)[kPathTextBytes]);

@@ -207,9 +207,10 @@ LastGameStart lastGameStart(vrel::GameRecordVerdict verdict) {
     return LastGameStart::AsUsual;
 }
 
-void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]) {
+void uncleanEndNote(const char* options, const std::vector<std::string>& displayNames,
+                    char (&note)[kLastGameNoteBytes]) {
     SDL_memset(note, 0, sizeof note);
-    SDL_snprintf(note, sizeof note, kNoteFormat, describeGameOptions(options).c_str());
+    SDL_snprintf(note, sizeof note, kNoteFormat, describeGameOptions(options, displayNames).c_str());
 }
 
 LastGame findLastGame() {
@@ -223,7 +224,7 @@ LastGame findLastGame() {
         break;
     case LastGameStart::AfterUncleanEnd:
         last.record = reading.record;
-        uncleanEndNote(reading.record.options, last.note);
+        uncleanEndNote(reading.record.options, connectedDisplayNames(), last.note);
         SDL_Log(kUncleanLog, reading.reason, reading.record.options);
         break;
     case LastGameStart::AsUsual:
@@ -255,6 +256,7 @@ int runAsFirst(bool showSwitch) {
         return EXIT_SUCCESS;
     }
     putBackWhatTheGameLeft(last);  // before the displays are read
+    setMessageScale(tallDisplayScale());  // the boxes look like the window, shown or not
     // The one reading of the store and of the displays for the run.
     ChoicesToShow read = readPrefs(settingsPlace(), connectedDisplays());
     run().choices = read.choices;

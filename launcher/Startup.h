@@ -55,9 +55,11 @@ LastGameStart lastGameStart(vrel::GameRecordVerdict verdict);
 constexpr std::size_t kLastGameNoteBytes = 512;
 
 // "Orvex did not close normally last time. It was started with: Windowed,
-// VSync, Post Process, Auto resolution, 30 FPS. You can change the options
-// and launch again." Zero-filled, cut to fit.
-void uncleanEndNote(const char* options, char (&note)[kLastGameNoteBytes]);
+// VSync, Post Process, Resolution Auto, FPS 30. You can change the options
+// and launch again." The display named among `displayNames` (see
+// describeGameOptions). Zero-filled, cut to fit.
+void uncleanEndNote(const char* options, const std::vector<std::string>& displayNames,
+                    char (&note)[kLastGameNoteBytes]);
 
 struct LastGame {
     LastGameStart start;

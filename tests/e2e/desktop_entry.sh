@@ -3,8 +3,9 @@
 # to a prefix (one with a space, as a home folder may have) writes a desktop
 # entry that desktop-file-validate accepts, whose Exec is the installed
 # launcher (it runs), and whose icon lies in the hicolor theme at every size,
-# a PNG of that size. Installed through DESTDIR, Exec names the prefix
-# alone, where the files will finally lie.
+# a PNG of that size; its programs are stripped, as the package's are.
+# Installed through DESTDIR, Exec names the prefix alone, where the files will
+# finally lie.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib-package.sh"
 
@@ -40,6 +41,12 @@ e2e_expect_eq "the installed launcher, started as Exec says" "Orvex Launcher $PK
 e2e_expect_eq "Icon" "$app_id" "$(sed -n 's/^Icon=//p' "$entry")"
 e2e_expect_eq "Name" "Orvex" "$(sed -n 's/^Name=//p' "$entry")"
 e2e_expect_eq "StartupWMClass (the windows' WM_CLASS)" "Orvex" "$(sed -n 's/^StartupWMClass=//p' "$entry")"
+# Stripped as the package's programs are: no symbol table left.
+for program in launcher Orvex; do
+    file=$prefix/Orvex.app/Contents/MacOS/$program
+    ! readelf -S "$file" | grep -qF '.symtab' || e2e_fail "the installed $program keeps its symbol table"
+    e2e_log "the installed $program: $(stat -c %s "$file") bytes"
+done
 for size in "${theme_sizes[@]}"; do
     icon=$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png
     e2e_expect_eq "the theme's ${size}x$size icon" "PNG ${size}x$size" "$(identify -format '%m %wx%h' "$icon" 2>&1)"

@@ -5,9 +5,11 @@
 # -display for display 1 only and stores the display by name; the next start,
 # with the window or without it, chooses it again, and falls back to display
 # 0 with one log line once it is unplugged; displays plugged in or out while
-# the window is open are followed, "Display:" coming and going with them. A
-# game controller, and Tab under a window manager, reach the choice after
-# Post Process and change it.
+# the window is open are followed, "Display:" coming and going with them, and
+# the chosen display, unplugged and plugged back, is chosen again with its
+# size. A game controller, and Tab under a window manager, reach the choice
+# after Post Process and change it; the arrow keys reach it by the screen,
+# right of Resolution.
 source "$(dirname "$0")/lib.sh"
 
 stored_gone() { echo "The stored display [$1] is not connected; display 0 is shown"; }
@@ -147,6 +149,22 @@ e2e_wait_exit
 e2e_expect_game "-no_launcher -width 1600 -height 900 -display 1"
 e2e_expect_eq "chosen-display notices" 0 "$(notices "was unplugged")"
 
+e2e_log "case: the chosen display unplugged and plugged back"
+e2e_new_user returned
+e2e_start_launcher
+window=$(e2e_wait_window "$E2E_TITLE")
+e2e_act "$window" display=1 resolution=1
+expect_label "two displays" "$window" shown
+e2e_unplug_display1
+expect_label "display 1 unplugged" "$window" gone
+e2e_plug_display1
+expect_label "display 1 plugged back" "$window" shown
+e2e_act "$window" launch
+e2e_wait_exit
+e2e_expect_outcome "[returned]" "-no_launcher -width 1600 -height 900 -display 1" "DisplayName:DUMMY1 DisplayIndex:1"
+e2e_expect_eq "chosen-display notices" 1 "$(notices "$(chosen_gone DUMMY1)")"
+e2e_expect_eq "chosen-again notices" 1 "$(notices "The chosen display [DUMMY1] is back; it is chosen again")"
+
 e2e_log "== the keyboard, under a window manager (the focus starts on Windowed)"
 e2e_start_window_manager
 e2e_log "case: Tab reaches Display after Post Process"
@@ -166,5 +184,19 @@ e2e_wait_until 10 menu_closed || e2e_die "the menu did not close"
 e2e_act "$window" key:Return
 e2e_wait_exit
 e2e_expect_outcome "[keyboard]" "-no_launcher -display 1" "DisplayName:DUMMY1 DisplayIndex:1"
+
+e2e_log "case: the arrows reach Display right of Resolution"
+e2e_new_user arrows
+e2e_start_launcher
+window=$(e2e_wait_window "$E2E_TITLE")
+e2e_screenshot "$window" "$E2E_TMP/arrows.png"  # drawn, and so the focus in place
+shown_before=$(e2e_shown_windows)
+e2e_act "$window" key:Right key:Right key:space
+e2e_wait_until 10 menu_open || e2e_die "Space opened no menu"
+xdotool key --delay 40 Down Return
+e2e_wait_until 10 menu_closed || e2e_die "the menu did not close"
+e2e_act "$window" key:Return
+e2e_wait_exit
+e2e_expect_outcome "[arrows]" "-no_launcher -display 1" "DisplayName:DUMMY1 DisplayIndex:1"
 
 e2e_finish

@@ -97,7 +97,7 @@ e2e_wait_until 5 test ! -e "$RECORD" || e2e_fail "the stale record is still ther
 e2e_screenshot "$window" "$E2E_TMP/note.png"
 convert "$E2E_TMP/note.png" -crop 602x48+0+0 +repage "$E2E_TMP/note-strip.png"
 note=$("$E2E_DIR/../support/read-screen.sh" "$E2E_TMP/note-strip.png" | tr '\n' ' ')
-for words in "did not close normally" "Windowed" "30 FPS" "launch again"; do
+for words in "did not close normally" "Windowed" "Resolution Auto" "FPS 30" "launch again"; do
     case $note in
         *"$words"*) ;;
         *) e2e_fail "the note does not read [$words]: [$note]" ;;

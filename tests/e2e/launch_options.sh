@@ -116,7 +116,7 @@ grep -qF 'it was started with [-no_launcher -windowed -30fps -debug "My Mod"]' "
 e2e_screenshot "$window" "$E2E_TMP/note.png"
 convert "$E2E_TMP/note.png" -crop 602x48+0+0 +repage "$E2E_TMP/note-strip.png"
 note=$("$E2E_DIR/../support/read-screen.sh" "$E2E_TMP/note-strip.png" | tr '\n' ' ')
-[[ $(squeeze <<<"$note") == *$(squeeze <<<'30 FPS, -debug "My Mod"')* ]] ||
+[[ $(squeeze <<<"$note") == *$(squeeze <<<'FPS 30, -debug "My Mod"')* ]] ||
     e2e_fail "[record] the note does not name the launch options: [$note]"
 # Without a window manager the dead game's window took the keyboard focus
 # with it (the focus is none now), so no key reaches the launcher here;

@@ -12,15 +12,15 @@ a_folder() { rm "$1" && mkdir "$1"; }  # passes the execute check
 
 # name | how the copied bundle's game is broken | what the log line says after the path | path | how the box ends
 cases=(
-    "game missing|rm|is missing or not executable|window|Escape"
-    "game not executable|chmod a-x|is missing or not executable|window|Escape"
+    "game missing|rm|is missing|window|Escape"
+    "game not executable|chmod a-x|is not executable|window|Escape"
     "no program for this machine|no_program|: Exec format error|window|Escape"
     "interpreter missing|no_interpreter|: its interpreter [/nonexistent/orvex-interpreter] is missing|window|Escape"
     "a folder|a_folder|: Permission denied|window|Escape"
-    "game missing, SIGTERM to the box|rm|is missing or not executable|window|TERM"
-    "game missing, SIGINT to the box|rm|is missing or not executable|window|INT"
+    "game missing, SIGTERM to the box|rm|is missing|window|TERM"
+    "game missing, SIGINT to the box|rm|is missing|window|INT"
     "a folder, direct launch, SIGTERM to the box|a_folder|: Permission denied|direct|TERM"
-    "game missing, direct launch, box dismissed|rm|is missing or not executable|direct|Escape"
+    "game missing, direct launch, box dismissed|rm|is missing|direct|Escape"
 )
 
 e2e_start_xvfb 1920x1080

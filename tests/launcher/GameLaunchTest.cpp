@@ -299,36 +299,55 @@ TEST(GameCommandWords, NoStoredTextReachesTheGame) {
     }
 }
 
+// The note's words: each choice as the window shows it, the display by the
+// name its Display choice gives it among those connected now.
 TEST(GameOptionsText, TheGamesWordsInTheWindowsWords) {
+    const std::vector<std::string> one = {"DUMMY0"};
+    const std::vector<std::string> two = {"DUMMY0", "DUMMY1"};
+    const std::vector<std::string> twins = {"DELL U2720Q", "DELL U2720Q"};
     struct Row {
         const char* options;
+        std::vector<std::string> displays;
         const char* named;
     };
     const Row rows[] = {
-        {"-no_launcher", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
-        {"", "Full screen, VSync, Post Process, Auto resolution, Auto FPS"},
-        {"-no_launcher -windowed -30fps", "Windowed, VSync, Post Process, Auto resolution, 30 FPS"},
-        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600",
-         "Windowed, no VSync, no Post Process, 800x600, 15 FPS"},
-        {"-no_launcher -width 1920 -height 1080 -display 1",
-         "Full screen, VSync, Post Process, 1920x1080, Auto FPS, -display 1"},
-        {"-width x -height 600 -bogus", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -width x -bogus"},
-        {"-fps -0fps -width", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -fps -0fps -width"},
-        {"  -windowed   -60fps ", "Windowed, VSync, Post Process, Auto resolution, 60 FPS"},
-        {"-no_launcher -width 1920 -height 1080 -refresh 144 -30fps",
-         "Full screen, VSync, Post Process, 1920x1080, 144 Hz, 30 FPS"},
-        {"-no_launcher -refresh 75", "Full screen, VSync, Post Process, Auto resolution, 75 Hz, Auto FPS"},
-        {"-refresh x", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -refresh x"},
-        {"-no_launcher -novideo -debug", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -novideo -debug"},
+        {"-no_launcher", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto"},
+        {"", {}, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto"},
+        {"-no_launcher -windowed -30fps", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 30"},
+        {"-no_launcher -windowed -no_vsync -no_post -15fps -width 800 -height 600", one,
+         "Windowed, no VSync, no Post Process, Resolution 800x600, FPS 15"},
+        {"-no_launcher -width 1920 -height 1080 -display 1", two,
+         "Full screen, VSync, Post Process, Display DUMMY1, Resolution 1920x1080, Refresh Auto, FPS Auto"},
+        {"-no_launcher -windowed", two, "Windowed, VSync, Post Process, Display DUMMY0, Resolution Auto, FPS Auto"},
+        {"-no_launcher -display 1 -60fps", twins,
+         "Full screen, VSync, Post Process, Display DELL U2720Q (2), Resolution Auto, Refresh Auto, FPS 60"},
+        {"-no_launcher -display 1", one,
+         "Full screen, VSync, Post Process, Display a display that is not connected now, Resolution Auto, Refresh "
+         "Auto, FPS Auto"},
+        {"-display -1 -display x", two,
+         "Full screen, VSync, Post Process, Display DUMMY0, Resolution Auto, Refresh Auto, FPS Auto, -display -1 "
+         "-display x"},
+        {"-width x -height 600 -bogus", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -width x -bogus"},
+        {"-fps -0fps -width", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -fps -0fps -width"},
+        {"  -windowed   -60fps ", one, "Windowed, VSync, Post Process, Resolution Auto, FPS 60"},
+        {"-no_launcher -width 1920 -height 1080 -refresh 144 -30fps", one,
+         "Full screen, VSync, Post Process, Resolution 1920x1080, Refresh 144 Hz, FPS 30"},
+        {"-no_launcher -refresh 75", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh 75 Hz, FPS Auto"},
+        {"-refresh x", one, "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -refresh x"},
+        {"-no_launcher -novideo -debug", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -novideo -debug"},
         // As the running game's record keeps a word with a blank: quoted, escapes and all.
-        {"-no_launcher -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" \"\"",
-         "Full screen, VSync, Post Process, Auto resolution, Auto FPS, -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" "
-         "\"\""},
-        {"\"unclosed -windowed", "Full screen, VSync, Post Process, Auto resolution, Auto FPS, \"unclosed -windowed"},
+        {"-no_launcher -mod \"My Mod -windowed\" \"say \\\"hi\\\"\" \"\"", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, -mod \"My Mod -windowed\" \"say "
+         "\\\"hi\\\"\" \"\""},
+        {"\"unclosed -windowed", one,
+         "Full screen, VSync, Post Process, Resolution Auto, Refresh Auto, FPS Auto, \"unclosed -windowed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.options);
-        EXPECT_EQ(describeGameOptions(row.options), row.named);
+        EXPECT_EQ(describeGameOptions(row.options, row.displays), row.named);
     }
 }
 
@@ -337,24 +356,27 @@ TEST(LaunchBlockRules, Table) {
         const char* name;
         const char* working;
         const char* base;
+        bool there;
         bool executable;
         LaunchBlock block;
     };
     const Row rows[] = {
         {"in the base directory", "/opt/Orvex.app/Contents/Resources", "/opt/Orvex.app/Contents/Resources", true,
-         LaunchBlock::None},
-        {"elsewhere", "/home/user", "/opt/Orvex.app/Contents/Resources", true, LaunchBlock::NotInBaseDirectory},
-        {"a prefix is not the same", "/opt/Orvex.app/Contents", "/opt/Orvex.app/Contents/Resources", true,
+         true, LaunchBlock::None},
+        {"elsewhere", "/home/user", "/opt/Orvex.app/Contents/Resources", true, true, LaunchBlock::NotInBaseDirectory},
+        {"a prefix is not the same", "/opt/Orvex.app/Contents", "/opt/Orvex.app/Contents/Resources", true, true,
          LaunchBlock::NotInBaseDirectory},
-        {"base directory unknown", "/opt/Orvex.app/Contents/Resources", nullptr, true, LaunchBlock::NotInBaseDirectory},
-        {"working directory unknown", nullptr, "/opt/Orvex.app/Contents/Resources", true,
+        {"base directory unknown", "/opt/Orvex.app/Contents/Resources", nullptr, true, true,
          LaunchBlock::NotInBaseDirectory},
-        {"game missing or not executable", "/opt/x", "/opt/x", false, LaunchBlock::GameNotExecutable},
-        {"the directory is told first", "/home/user", "/opt/x", false, LaunchBlock::NotInBaseDirectory},
+        {"working directory unknown", nullptr, "/opt/Orvex.app/Contents/Resources", true, true,
+         LaunchBlock::NotInBaseDirectory},
+        {"game missing", "/opt/x", "/opt/x", false, false, LaunchBlock::GameMissing},
+        {"game not executable", "/opt/x", "/opt/x", true, false, LaunchBlock::GameNotExecutable},
+        {"the directory is told first", "/home/user", "/opt/x", false, false, LaunchBlock::NotInBaseDirectory},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(launchBlockFor(row.working, row.base, row.executable), row.block);
+        EXPECT_EQ(launchBlockFor(row.working, row.base, row.there, row.executable), row.block);
     }
 }
 
@@ -375,27 +397,36 @@ TEST(RefusalText, Table) {
         int reason;
         bool programThere;
         std::string head;
-        std::string expected;
+        std::string log;
+        std::string sentence;
     };
+    const std::string helperLog = "a program it needs to start (such as its loader) is missing";
+    const std::string helperSentence = "A program it needs to start (such as its loader) is missing.";
+    const std::string foreign =
+        "It is not a program that this computer can run: it may be made for another kind of system, or be damaged.";
     const Row rows[] = {
         {"interpreter missing", ENOENT, true, "#!/nonexistent/python9\nprint()\n",
-         "its interpreter [/nonexistent/python9] is missing"},
+         "its interpreter [/nonexistent/python9] is missing",
+         "It is a script whose interpreter, /nonexistent/python9, is missing."},
         {"blanks and an argument after the mark", ENOENT, true, "#! \t/opt/run/bin/lua -e x\n",
-         "its interpreter [/opt/run/bin/lua] is missing"},
-        {"a line without its end", ENOENT, true, "#!/usr/local/bin/tclsh", "its interpreter [/usr/local/bin/tclsh] is missing"},
-        {"a mark with nothing after it", ENOENT, true, "#!\n", "a program it needs to start (such as its loader) is missing"},
-        {"a program whose loader is missing", ENOENT, true, std::string("\x7f" "ELF\x02\x01", 6),
-         "a program it needs to start (such as its loader) is missing"},
-        {"an unreadable file", ENOENT, true, "", "a program it needs to start (such as its loader) is missing"},
-        {"the file gone since the check", ENOENT, false, "", std::strerror(ENOENT)},
-        {"no program for this machine", ENOEXEC, true, "odd", std::strerror(ENOEXEC)},
-        {"a script refused for its rights", EACCES, true, "#!/bin/sh\n", std::strerror(EACCES)},
+         "its interpreter [/opt/run/bin/lua] is missing", "It is a script whose interpreter, /opt/run/bin/lua, is missing."},
+        {"a line without its end", ENOENT, true, "#!/usr/local/bin/tclsh", "its interpreter [/usr/local/bin/tclsh] is missing",
+         "It is a script whose interpreter, /usr/local/bin/tclsh, is missing."},
+        {"a mark with nothing after it", ENOENT, true, "#!\n", helperLog, helperSentence},
+        {"a program whose loader is missing", ENOENT, true, std::string("\x7f" "ELF\x02\x01", 6), helperLog, helperSentence},
+        {"an unreadable file", ENOENT, true, "", helperLog, helperSentence},
+        {"the file gone since the check", ENOENT, false, "", std::strerror(ENOENT),
+         std::string("The system's reason: ") + std::strerror(ENOENT) + "."},
+        {"no program for this machine", ENOEXEC, true, "odd", std::strerror(ENOEXEC), foreign},
+        {"a script refused for its rights", EACCES, true, "#!/bin/sh\n", std::strerror(EACCES),
+         std::string("The system's reason: ") + std::strerror(EACCES) + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        char text[kRefusalBytes];
+        RefusalText text;
         describeRefusal(row.reason, row.programThere, row.head, text);
-        EXPECT_EQ(std::string(text), row.expected);
+        EXPECT_EQ(std::string(text.log), row.log);
+        EXPECT_EQ(std::string(text.sentence), row.sentence);
     }
 }
 
@@ -451,11 +482,12 @@ TEST_F(StagedBundle, RefusedLaunches) {
         return "Cannot start Orvex: the system refused to run [" + gameSeen + "]: " + std::strerror(reason);
     };
     const Row rows[] = {
-        {"game missing", [&] { fs::remove(game()); },
-         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+        {"game missing", [&] { fs::remove(game()); }, "Cannot start Orvex: [" + gameSeen + "] is missing",
+         "The game program is missing:\n" + gameSeen},
         {"game not executable",
          [&] { fs::permissions(game(), fs::perms::owner_read | fs::perms::owner_write); },
-         "Cannot start Orvex: [" + gameSeen + "] is missing or not executable", gameSeen},
+         "Cannot start Orvex: [" + gameSeen + "] is not executable",
+         "The game program is not executable:\n" + gameSeen + "\n\nThe file is there, but it is not marked"},
         {"working directory is not the base directory",
          [&] {
              fs::create_directories(elsewhere);
@@ -465,16 +497,16 @@ TEST_F(StagedBundle, RefusedLaunches) {
              resources().string() + "]",
          resources().string()},
         {"no program for this machine", [&] { writeText(game(), std::string("\x7f" "ELF\x02\x01\x01", 7) + "odd"); },
-         refused(ENOEXEC), std::strerror(ENOEXEC)},
+         refused(ENOEXEC), "It is not a program that this computer can run"},
         {"interpreter missing", [&] { writeText(game(), "#!/nonexistent/orvex-interpreter\n"); },
          "Cannot start Orvex: the system refused to run [" + gameSeen +
              "]: its interpreter [/nonexistent/orvex-interpreter] is missing",
-         "its interpreter [/nonexistent/orvex-interpreter] is missing"},
+         "It is a script whose interpreter, /nonexistent/orvex-interpreter, is missing."},
         {"a folder, which passes the execute check", [&] {
              fs::remove(game());
              fs::create_directory(game());
          },
-         refused(EACCES), std::strerror(EACCES)},
+         refused(EACCES), std::string("The system's reason: ") + std::strerror(EACCES) + "."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

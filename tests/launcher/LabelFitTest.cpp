@@ -1,8 +1,10 @@
 // Every label shows whole in its widget with this machine's fonts, at 1x and
 // at the tall displays' scales, once the window is fitted: measured here with
 // the toolkit's text widths against the room FLTK 1.3 draws a label in for
-// each kind of widget. Fitting keeps each widget's centre (a check button
-// its box), its top and its height.
+// each kind of widget. Fitting widens a column as a whole: widgets that
+// share their edges keep sharing them; one at the left margin (a check
+// button, Reset) keeps its left edge, the others their centre; every widget
+// keeps its top and its height.
 #include "LauncherTestSupport.h"
 #include "LauncherWindow.h"
 
@@ -57,8 +59,18 @@ struct Place {
 };
 
 Place placeOf(const Fl_Widget& widget) {
-    const bool check = dynamic_cast<const Fl_Light_Button*>(&widget) != nullptr;
-    return {check ? widget.x() : widget.x() + widget.w() / 2, widget.y(), widget.h()};
+    const bool leftEdge = dynamic_cast<const Fl_Light_Button*>(&widget) != nullptr || widget.x() == windowed->x();
+    return {leftEdge ? widget.x() : widget.x() + widget.w() / 2, widget.y(), widget.h()};
+}
+
+// The right column: Resolution, FPS and Launch, one above the other.
+void expectOneColumn(const char* when) {
+    SCOPED_TRACE(when);
+    for (const Fl_Widget* widget : {static_cast<const Fl_Widget*>(fps), static_cast<const Fl_Widget*>(launch_button)}) {
+        EXPECT_EQ(widget->x(), resolution->x()) << widget->label() << ": its left edge";
+        EXPECT_EQ(widget->x() + widget->w(), resolution->x() + resolution->w()) << widget->label() << ": its right edge";
+    }
+    EXPECT_EQ(reset_button->x(), windowed->x()) << "Reset at the left margin";
 }
 
 std::vector<Fl_Widget*> labelled() {
@@ -88,7 +100,30 @@ TEST_F(LabelFit, EveryLabelFitsItsWidgetAtEveryScale) {
             EXPECT_EQ(after.y, before[i].y) << what;
             EXPECT_EQ(after.h, before[i].h) << what;
         }
+        expectOneColumn("fitted");
     }
+}
+
+// A choice whose item needs more room widens its whole column, about the
+// column's middle; the other columns stay as they were.
+TEST_F(LabelFit, WideningKeepsTheColumnTogether) {
+    addDisplayModeItems({mode(1920, 1080)});
+    fitLabels(myWindow);
+    expectOneColumn("before");
+    const int middle = resolution->x() + resolution->w() / 2, width = resolution->w();
+    const Place checkBefore = placeOf(*windowed), resetBefore = placeOf(*reset_button);
+    const int resetWidth = reset_button->w();
+
+    addDisplayModeItems({mode(12345, 67890)});  // an item wider than the choice
+    ASSERT_TRUE(fitLabels(myWindow));
+
+    expectOneColumn("widened");
+    EXPECT_GT(resolution->w(), width);
+    EXPECT_LE(shortfall(*resolution), 0);
+    EXPECT_EQ(resolution->x() + resolution->w() / 2, middle) << "the column keeps its middle";
+    EXPECT_EQ(placeOf(*windowed).anchor, checkBefore.anchor);
+    EXPECT_EQ(placeOf(*reset_button).anchor, resetBefore.anchor);
+    EXPECT_EQ(reset_button->w(), resetWidth);
 }
 
 TEST_F(LabelFit, AButtonIsWidenedJustEnoughAndARoomyOneKeepsItsSize) {

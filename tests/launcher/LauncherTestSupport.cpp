@@ -7,6 +7,8 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,8 +30,18 @@ void restore(Fl_Menu_Item* items, const std::vector<Fl_Menu_Item>& copy) {
     for (std::size_t i = 0; i < copy.size(); ++i) items[i] = copy[i];
 }
 
-void collectLabels(Fl_Widget* widget, std::vector<std::string>& out) {
-    if (widget->label()) out.emplace_back(widget->label());
+// Blanks and line breaks are where a box may wrap its lines.
+std::string withoutBreaks(const std::string& text) {
+    std::string kept;
+    for (const char c : text)
+        if (c != ' ' && c != '\n') kept += c;
+    return kept;
+}
+
+void collectLabels(Fl_Widget* widget, std::vector<SeenLabel>& out) {
+    if (widget->label() && !widget->as_window())
+        out.push_back({widget->label(), widget->x(), widget->y(), widget->w(), widget->h(), widget->labelfont(),
+                       widget->labelsize()});
     if (Fl_Group* group = widget->as_group())
         for (int i = 0; i < group->children(); ++i) collectLabels(group->child(i), out);
 }
@@ -126,8 +138,9 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 }
 
 bool MessageBoxWatcher::anyTextContains(const std::string& part) const {
+    const std::string wanted = withoutBreaks(part);
     for (const std::string& text : texts_)
-        if (text.find(part) != std::string::npos) return true;
+        if (withoutBreaks(text).find(wanted) != std::string::npos) return true;
     return false;
 }
 
@@ -139,8 +152,12 @@ void MessageBoxWatcher::poll(void* data) {
     for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
         if (!window->label() || self->title_ != window->label()) continue;
         ++self->boxesSeen_;
-        self->texts_.clear();
-        collectLabels(window, self->texts_);
+        self->texts_ = {window->label()};
+        self->labels_.clear();
+        collectLabels(window, self->labels_);
+        for (const SeenLabel& label : self->labels_) self->texts_.push_back(label.text);
+        self->boxWidth_ = window->w();
+        self->boxHeight_ = window->h();
         window->hide();  // ends the box's own loop, as its button would
         self->polls_ = 0;
         break;
@@ -151,6 +168,15 @@ void MessageBoxWatcher::poll(void* data) {
         self->polls_ = 0;
     }
     Fl::repeat_timeout(kPollSeconds, poll, data);
+}
+
+void pressKeyIn(Fl_Window* window, unsigned long keysym) {
+    XSetInputFocus(fl_display, fl_xid(window), RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(fl_display, keysym);
+    XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+    XSync(fl_display, False);
+    for (int i = 0; i < 10; ++i) Fl::wait(0.01);  // the press and the release, and their redraws
 }
 
 }  // namespace launchertest

@@ -71,9 +71,18 @@ private:
     std::vector<Fl_Menu_Item> savedRefresh_;
 };
 
+// A text the box showed, where and how.
+struct SeenLabel {
+    std::string text;
+    int x, y, w, h;  // its widget's, in the box
+    Fl_Font font;
+    Fl_Fontsize size;
+};
+
 // Watches for a shown window titled `title` while a modal box runs, records
 // its texts and dismisses it. A modal window of any other title is dismissed
 // after a few seconds, so a wrong box fails the test instead of hanging it.
+
 class MessageBoxWatcher {
 public:
     explicit MessageBoxWatcher(std::string title);
@@ -84,6 +93,10 @@ public:
     int boxesSeen() const { return boxesSeen_; }
     int strayBoxes() const { return strayBoxes_; }
     const std::vector<std::string>& texts() const { return texts_; }  // labels of the last box's widgets
+    const std::vector<SeenLabel>& labels() const { return labels_; }  // the same, with their widgets
+    int boxWidth() const { return boxWidth_; }
+    int boxHeight() const { return boxHeight_; }
+    // Blanks and line breaks aside: the box wraps its lines to fit.
     bool anyTextContains(const std::string& part) const;
 
 private:
@@ -94,6 +107,14 @@ private:
     int strayBoxes_ = 0;
     int polls_ = 0;
     std::vector<std::string> texts_;
+    std::vector<SeenLabel> labels_;
+    int boxWidth_ = 0;
+    int boxHeight_ = 0;
 };
+
+// Presses and releases `keysym` on the X server's keyboard (XTest) into
+// `window`, given the server's input focus first (without a window manager
+// nothing gives it), and runs the toolkit until the press is handled.
+void pressKeyIn(Fl_Window* window, unsigned long keysym);
 
 }  // namespace launchertest

@@ -197,10 +197,10 @@ TEST(LastGameRules, EachVerdictHasItsStart) {
 
 TEST(LastGameRules, TheNoteNamesTheOptionsOfThatGame) {
     char note[kLastGameNoteBytes];
-    uncleanEndNote("-no_launcher -windowed -30fps", note);
+    uncleanEndNote("-no_launcher -windowed -30fps -display 1", {"DUMMY0", "DUMMY1"}, note);
     EXPECT_STREQ(note,
-                 "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Auto "
-                 "resolution, 30 FPS. You can change the options and launch again.");
+                 "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Display "
+                 "DUMMY1, Resolution Auto, FPS 30. You can change the options and launch again.");
 }
 
 // As the game's record keeps them: the rate, and launch options as the game
@@ -211,16 +211,17 @@ TEST(LastGameRules, TheNoteNamesTheRateAndTheLaunchOptions) {
     char options[vrel::kGameRecordOptionsBytes];
     vrel::JoinGameOptions(10, argv, options, sizeof options);
     char note[kLastGameNoteBytes];
-    uncleanEndNote(options, note);
+    uncleanEndNote(options, {"DUMMY0"}, note);
     EXPECT_STREQ(note,
                  "Orvex did not close normally last time. It was started with: Full screen, VSync, Post Process, "
-                 "1920x1080, 144 Hz, Auto FPS, -debug \"My Mod\". You can change the options and launch again.");
+                 "Resolution 1920x1080, Refresh 144 Hz, FPS Auto, -debug \"My Mod\". You can change the options and "
+                 "launch again.");
 }
 
 TEST(LastGameRules, ALongOptionLineIsCutToTheNote) {
     const std::string options(vrel::kGameRecordOptionsBytes - 1, 'x');
     char note[kLastGameNoteBytes];
-    uncleanEndNote(options.c_str(), note);
+    uncleanEndNote(options.c_str(), {"DUMMY0"}, note);
     EXPECT_LT(std::string(note).size(), kLastGameNoteBytes);
     EXPECT_EQ(std::string(note).rfind("Orvex did not close normally last time. It was started with: ", 0), 0u);
 }
@@ -278,8 +279,8 @@ TEST_F(LastGameRecord, FindsWhatTheRecordSaysAndLogsIt) {
          ""},
         {"the game is gone", "gone", false, LastGameStart::AfterUncleanEnd,
          "Orvex did not close normally last time (its process has ended); it was started with [-no_launcher -windowed]",
-         "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Auto "
-         "resolution, Auto FPS. You can change the options and launch again."},
+         "Orvex did not close normally last time. It was started with: Windowed, VSync, Post Process, Resolution "
+         "Auto, FPS Auto. You can change the options and launch again."},
         {"damaged", "vrel game record 1\npid x\n", false, LastGameStart::AsUsual,
          "The running game's record [" + path + "] is taken as none: it is damaged", ""},
         {"empty", "empty", false, LastGameStart::AsUsual,

@@ -10,9 +10,12 @@
 
 #include <FL/Fl.H>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,11 +40,11 @@ Box boxOf(const Fl_Widget& widget) {
 }
 
 // Where a widget stands, as the fitting of labels to this machine's fonts
-// keeps it when it widens one: its centre (a check button's box, its left
-// edge), its top and its height.
+// keeps it when it widens one: its centre (a check button's box, and a
+// widget at the left margin, its left edge), its top and its height.
 Box placeOf(const Fl_Widget& widget) {
-    const bool check = dynamic_cast<const Fl_Check_Button*>(&widget) != nullptr;
-    return Box{check ? widget.x() : widget.x() + widget.w() / 2, widget.y(), 0, widget.h()};
+    const bool leftEdge = dynamic_cast<const Fl_Check_Button*>(&widget) != nullptr || widget.x() == windowed->x();
+    return Box{leftEdge ? widget.x() : widget.x() + widget.w() / 2, widget.y(), 0, widget.h()};
 }
 
 // Where a label aligned above the widget's right end is drawn.
@@ -202,6 +205,7 @@ TEST_F(TwoDisplays, OnATallDisplayTheChoiceIsScaledLikeTheRest) {
     EXPECT_EQ(display_choice->menu()->labelsize(), 27);
     // 69 and 30 high at 441 / 331; across, the Refresh choice's column as the scaling left it.
     EXPECT_EQ(boxOf(*display_choice), (Box{refresh_choice->x(), 92, refresh_choice->w(), 40}));
+    EXPECT_EQ(boxOf(*display_choice), (Box{550, 92, 197, 40})) << "412, 148 wide, at 803 / 602";
     for (const Named& named : otherWidgets())
         for (const Box& theirs : covered(named.widget))
             for (const Box& box : covered(display_choice))
@@ -269,9 +273,136 @@ TEST_F(TwoDisplays, UnpluggedAndPluggedBackWhileTheWindowIsShown) {
     arrange("plug");
     ASSERT_TRUE(followUntil([] { return display_choice->visible(); })) << "the choice did not come back";
     EXPECT_EQ(itemTexts(display_choice), (std::vector<std::string>{"DUMMY0", "DUMMY1"}));
-    EXPECT_EQ(display_choice->value(), 0);
+    EXPECT_EQ(display_choice->value(), 1) << "the chosen display is chosen again";
+    EXPECT_EQ(itemTexts(resolution), kDisplay1Sizes);
+    EXPECT_EQ(choices_.displayIndex, 1);
+    EXPECT_EQ(choices_.displayName, "DUMMY1");
+    EXPECT_TRUE(choices_.displayChosen);
     EXPECT_EQ(Fl::focus(), resolution);
     EXPECT_EQ(log_.count("The chosen display [DUMMY1] was unplugged; display 0 is shown"), 1);
+    EXPECT_EQ(log_.count("The chosen display [DUMMY1] is back; it is chosen again"), 1);
+}
+
+// Display 1 chosen at 1600x900 and its first rate, unplugged and plugged
+// back while the window is open: it comes back chosen, with its size and
+// rate where the player left the size alone (and the display offers it),
+// unless the player chose anew.
+TEST_F(TwoDisplays, TheChosenDisplayComesBackUnlessThePlayerChoseAnew) {
+    struct Row {
+        const char* name;
+        std::function<void()> whileAway;
+        int display;
+        const char* size;
+        bool rateBack;
+    };
+    const Row rows[] = {
+        {"left alone", [] {}, 1, "1600x900", true},
+        // Every size here offers the one rate, so it is kept throughout.
+        {"another size picked meanwhile", [] { pad(PadAction::PickNext, 2); }, 1, "1280x720", true},
+        {"a size display 1 lacks picked meanwhile", [] { pad(PadAction::PickNext); }, 1, "Auto", true},
+        {"Reset meanwhile", [] { resetPrefs(nullptr, nullptr); }, 0, "Auto", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        rebuildWindow();
+        start();
+        myWindow->show();
+        Fl::check();
+        display_choice->take_focus();
+        pad(PadAction::PickNext);
+        resolution->take_focus();
+        pad(PadAction::PickNext);
+        ASSERT_STREQ(resolution->text(), "1600x900");
+        refresh_choice->take_focus();
+        pad(PadAction::PickNext);
+        const std::string rate = refresh_choice->text();
+        ASSERT_NE(rate, "Auto") << "1600x900 on display 1 offers a rate";
+        log_.clear();
+
+        arrange("unplug");
+        ASSERT_TRUE(followUntil([] { return !display_choice->visible(); })) << "the choice stayed";
+        ASSERT_STREQ(resolution->text(), "Auto") << "display 0 lacks 1600x900";
+        resolution->take_focus();
+        row.whileAway();
+        arrange("plug");
+        ASSERT_TRUE(followUntil([] { return display_choice->visible(); })) << "the choice did not come back";
+
+        EXPECT_EQ(display_choice->value(), row.display);
+        EXPECT_EQ(choices_.displayIndex, row.display);
+        EXPECT_STREQ(resolution->text(), row.size);
+        EXPECT_EQ(itemTexts(resolution), row.display == 1 ? kDisplay1Sizes : kDisplay0Sizes);
+        EXPECT_EQ(std::string(refresh_choice->text()), row.rateBack ? rate : "Auto");
+        EXPECT_EQ(log_.count("The chosen display [DUMMY1] is back; it is chosen again"), row.display == 1 ? 1 : 0);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+// The columns on two displays, at 1x and on a tall display: Resolution, FPS
+// and Launch share their edges, Reset and the check buttons start at the
+// left margin, and Display and Refresh share theirs, ending as far from the
+// right edge as that margin is from the left one.
+TEST_F(TwoDisplays, TheColumnsLineUpAndTheMarginsMatch) {
+    for (const char* how : {"plain", "tall"}) {
+        SCOPED_TRACE(how);
+        rebuildWindow();
+        arrange(how);
+        start();
+        fitLabels(myWindow);
+        ASSERT_NE(display_choice, nullptr);
+        const int margin = windowed->x();
+        for (const Fl_Widget* widget : {static_cast<const Fl_Widget*>(vsync), static_cast<const Fl_Widget*>(post_process),
+                                        static_cast<const Fl_Widget*>(launcher_enabled),
+                                        static_cast<const Fl_Widget*>(reset_button)})
+            EXPECT_EQ(widget->x(), margin) << widget->label();
+        for (const Fl_Widget* widget : {static_cast<const Fl_Widget*>(fps), static_cast<const Fl_Widget*>(launch_button)}) {
+            EXPECT_EQ(widget->x(), resolution->x()) << widget->label();
+            EXPECT_EQ(widget->x() + widget->w(), resolution->x() + resolution->w()) << widget->label();
+        }
+        EXPECT_EQ(myWindow->w() - (display_choice->x() + display_choice->w()), margin) << "the right margin";
+        EXPECT_EQ(refresh_choice->x(), display_choice->x()) << "Refresh in Display's column";
+        EXPECT_EQ(refresh_choice->w(), display_choice->w());
+        EXPECT_EQ(display_choice->y(), resolution->y());
+        EXPECT_EQ(display_choice->h(), resolution->h());
+        std::printf("%s, %dx%d: left margin %d; Resolution, FPS, Launch %d-%d; Display, Refresh %d-%d, right margin %d\n", how,
+                    myWindow->w(), myWindow->h(), margin, resolution->x(), resolution->x() + resolution->w(),
+                    display_choice->x(), display_choice->x() + display_choice->w(),
+                    myWindow->w() - display_choice->x() - display_choice->w());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+// The arrows with the Display choice there, pressed on the X server.
+TEST_F(TwoDisplays, ArrowsMoveToTheNearestWidgetThatWay) {
+    start();
+    myWindow->show();
+    for (int i = 0; i < 20; ++i) Fl::wait(0.01);
+    struct Row {
+        Fl_Widget* from;
+        unsigned long key;
+        Fl_Widget* to;
+    };
+    const Row rows[] = {
+        {resolution, XK_Right, display_choice},  {display_choice, XK_Left, resolution},
+        {display_choice, XK_Down, refresh_choice}, {display_choice, XK_Right, display_choice},
+        {refresh_choice, XK_Up, display_choice},   {fps, XK_Right, refresh_choice},
+        {display_choice, XK_Up, display_choice}, {windowed, XK_Right, resolution},
+        {post_process, XK_Right, fps},
+        {fps, XK_Up, resolution},                {launch_button, XK_Right, launch_button},
+        {launcher_enabled, XK_Right, launcher_enabled},
+    };
+    auto name = [](const Fl_Widget* widget) {
+        if (widget == display_choice) return std::string("Display");
+        for (const Named& named : otherWidgets())
+            if (named.widget == widget) return std::string(named.name);
+        return std::string("(none)");
+    };
+    for (const Row& row : rows) {
+        const char* key = row.key == XK_Left ? "Left" : row.key == XK_Right ? "Right" : row.key == XK_Up ? "Up" : "Down";
+        SCOPED_TRACE(name(row.from) + ", " + key);
+        row.from->take_focus();
+        pressKeyIn(myWindow, row.key);
+        EXPECT_EQ(name(Fl::focus()), name(row.to));
+    }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(WindowWidgets, GeometryLabelsTooltipsAndOrder) {
         {"post_process", post_process, {0, 0, 2}, 42, 147, 138, 25, " Post Process",
          "Disabling may work around some startup issues."},
         {"resolution", resolution, {0, 0, 3}, 238, 69, 148, 30, "Resolution:", "Forces a specific window resolution."},
-        {"refresh", refresh_choice, {0, 0, 4}, 408, 146, 180, 30, "Refresh:",
+        {"refresh", refresh_choice, {0, 0, 4}, 412, 146, 148, 30, "Refresh:",
          "The full screen's refresh rate. Auto lets the game choose."},
         {"fps", fps, {0, 0, 5}, 238, 146, 148, 30, "FPS:", "Lowering may improve frame rate consistency."},
         {"launcher_enabled", launcher_enabled, {0, 0, 6}, 42, 279, 258, 25, " Show Launcher on Startup",
@@ -349,10 +349,11 @@ Box labelBoxOf(const Fl_Widget* choice) {
 }
 
 // The longest note a start gives: every option away from its default, a
-// full size and a word the launcher does not give.
+// display with a long name, a full size, and the display put back.
 constexpr char kLongestNote[] =
-    "Orvex did not close normally last time. It was started with: Windowed, no VSync, no Post Process, "
-    "1920x1080, 15 FPS, -display 1. You can change the options and launch again.";
+    "Orvex did not close normally last time. It was started with: Full screen, no VSync, no Post Process, "
+    "Display DELL U2720Q (2), Resolution 1920x1080, Refresh 144 Hz, FPS 15. You can change the options and "
+    "launch again. The display DELL U2720Q was put back to 2560x1440.";
 
 TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
     const float heights[] = {1080.0f, 1440.0f, 2160.0f};
@@ -389,9 +390,13 @@ TEST_F(WindowWidgets, TheNoteAfterAnUncleanEndLiesInFreeSpaceAtEveryScale) {
         EXPECT_FALSE(place.meets(labelBoxOf(fps)));
         EXPECT_FALSE(place.meets(labelBoxOf(refresh_choice)));
 
-        // As the note draws it: Helvetica at 12 for the unscaled width.
+        // As the note draws it: Helvetica at 12 for the unscaled width, at
+        // most a point smaller where the longest text would not fit.
+        const int size = 12 * note->w() / 578;
+        EXPECT_LE(note->labelsize(), size);
+        EXPECT_GE(note->labelsize(), size - 1) << "still the size of the window's small text";
         int w = note->w(), h = 0;
-        fl_font(FL_HELVETICA, 12 * note->w() / 578);
+        fl_font(FL_HELVETICA, note->labelsize());
         fl_measure(kLongestNote, w, h);
         EXPECT_LE(h, note->h()) << "the text fits its place: " << w << "x" << h;
         EXPECT_LE(w, note->w());

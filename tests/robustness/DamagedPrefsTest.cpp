@@ -4,6 +4,7 @@
 #include "GameLaunch.h"
 #include "LauncherWindow.h"
 #include "LogCapture.h"
+#include "Messages.h"
 #include "PrefsFixtures.h"
 #include "SDLBoilerplate.h"
 #include "Settings.h"
@@ -31,7 +32,7 @@ using orvextest::LogCapture;
 
 constexpr char kNotStoredFormat[] = "Could not store the launcher settings in [%s]";
 constexpr char kFallbackLocation[] = "toolkit user store Wendleford/launcher";
-constexpr std::size_t kShownPathBytes = 260;  // a path in a message is cut to this
+constexpr std::size_t kShownPathBytes = 260;  // a longer path in a message loses its middle
 constexpr char kDamagedStart[] = "The launcher settings file [";
 constexpr char kDamagedEnd[] = "] is damaged; the defaults are shown";
 
@@ -120,7 +121,11 @@ protected:
         const char* prefPath = vrel::SDLGetPrefPath();
         std::string shown = prefPath ? fs::path(prefPath).lexically_normal().string() : kFallbackLocation;
         if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-        shown = shown.substr(0, kShownPathBytes - 1);
+        if (shown.size() >= kShownPathBytes) {  // its middle left out, as messages show a long path
+            char tidied[kPathTextBytes];
+            tidyPath(shown.c_str(), tidied);
+            shown = tidied;
+        }
         char line[512];
         SDL_snprintf(line, sizeof line, kNotStoredFormat, shown.c_str());
         return line;
