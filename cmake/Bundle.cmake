@@ -124,13 +124,39 @@ if(APPLE)
   orvex_bundle_library(Intl::Intl)
 endif()
 
-# The licence texts of what the bundle carries. Debian installs each package's
-# in its documentation folder; elsewhere name the files with these variables.
-orvex_file_setting(ORVEX_LICENSE_SDL2 /usr/share/doc/libsdl2-2.0-0/copyright "SDL2's licence text")
-orvex_file_setting(ORVEX_LICENSE_SDL2_TTF /usr/share/doc/libsdl2-ttf-2.0-0/copyright "SDL2_ttf's licence text")
-orvex_file_setting(ORVEX_LICENSE_FLTK /usr/share/doc/libfltk1.3/copyright "FLTK's licence text")
-# FLTK's names the LGPL without quoting it.
-orvex_file_setting(ORVEX_LICENSE_LGPL2 /usr/share/common-licenses/LGPL-2 "The GNU LGPL version 2")
+# The licence texts of what the bundle carries, where each system's packages
+# keep them; name other files with these variables. Debian installs each
+# package's in its documentation folder, and FLTK's names the LGPL without
+# quoting it. Homebrew keeps the source's own texts in the package's folder,
+# above the library's real place (Cellar/NAME/VERSION/lib/...), and FLTK's
+# COPYING quotes the LGPL whole after its exceptions.
+function(_orvex_package_folder file out)
+  file(REAL_PATH "${file}" real)
+  get_filename_component(lib "${real}" DIRECTORY)
+  get_filename_component(folder "${lib}" DIRECTORY)
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+if(APPLE)
+  _orvex_library_location(SDL2::SDL2 _sdl2_location)
+  _orvex_library_location(SDL2_ttf::SDL2_ttf _sdl2_ttf_location)
+  _orvex_package_folder(${_sdl2_location} _sdl2_folder)
+  _orvex_package_folder(${_sdl2_ttf_location} _sdl2_ttf_folder)
+  _orvex_package_folder(${_fltk_archive} _fltk_folder)
+  set(_licence_sdl2 ${_sdl2_folder}/LICENSE.txt)
+  set(_licence_sdl2_ttf ${_sdl2_ttf_folder}/LICENSE.txt)
+  set(_licence_fltk ${_fltk_folder}/COPYING)
+  set(_licence_lgpl2 ${_fltk_folder}/COPYING)
+else()
+  set(_licence_sdl2 /usr/share/doc/libsdl2-2.0-0/copyright)
+  set(_licence_sdl2_ttf /usr/share/doc/libsdl2-ttf-2.0-0/copyright)
+  set(_licence_fltk /usr/share/doc/libfltk1.3/copyright)
+  set(_licence_lgpl2 /usr/share/common-licenses/LGPL-2)
+endif()
+orvex_file_setting(ORVEX_LICENSE_SDL2 ${_licence_sdl2} "SDL2's licence text")
+orvex_file_setting(ORVEX_LICENSE_SDL2_TTF ${_licence_sdl2_ttf} "SDL2_ttf's licence text")
+orvex_file_setting(ORVEX_LICENSE_FLTK ${_licence_fltk} "FLTK's licence text")
+orvex_file_setting(ORVEX_LICENSE_LGPL2 ${_licence_lgpl2} "The GNU LGPL version 2")
 orvex_bundle_file(${ORVEX_LICENSE_SDL2} Resources/licenses/SDL2.txt)
 orvex_bundle_file(${ORVEX_LICENSE_SDL2_TTF} Resources/licenses/SDL2_ttf.txt)
 orvex_bundle_file(${ORVEX_LICENSE_FLTK} Resources/licenses/FLTK.txt)

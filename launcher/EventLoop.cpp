@@ -1,5 +1,6 @@
 #include "EventLoop.h"
 
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
@@ -16,7 +17,9 @@ namespace {
 
 // ---- The wake path: signals write a byte into a pipe.
 
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+// A terminal's interrupt and quit keys, a closed terminal and the system's
+// request all end the launcher in order: its socket removed, status 0.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kQuitSignalCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
 constexpr char kNoPipeError[] = "Cannot make the quit signal pipe: %s";
@@ -25,11 +28,11 @@ constexpr char kEndInMenu[] = "Quit requested while a menu is open: ending the l
 // The process's one wake path. Read by the handlers, so the write end is set
 // before any handler is installed and cleared only after all are gone.
 struct WakePipe {
-    bool installed = false;
+    bool signalsTaken = false;
+    bool installed = false;  // in the toolkit's waits
     int readEnd = -1;
     int writeEnd = -1;
-    struct sigaction chainedQuit[kQuitSignalCount];
-    bool quitChained[kQuitSignalCount] = {};  // SDL's handler runs first
+    struct sigaction previousQuit[kQuitSignalCount];
     bool quitHandled[kQuitSignalCount] = {};
     struct sigaction previousChild;
     bool childHandled = false;
@@ -42,56 +45,18 @@ LoopTiming timing = kWindowLoopTiming;
 PassStep passStep = nullptr;
 
 bool quitRequested = false;
-// A quit signal that no handler of SDL's saw, for the next pass to take.
+// A quit signal, for the next pass to take.
 volatile sig_atomic_t quitSignalled = 0;
-
-int indexOf(int signalNumber) {
-    for (int i = 0; i < kQuitSignalCount; ++i)
-        if (kQuitSignals[i] == signalNumber) return i;
-    return -1;
-}
-
-bool isFunction(const struct sigaction& action) {
-    if (action.sa_flags & SA_SIGINFO) return action.sa_sigaction != nullptr;
-    return action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
-}
 
 void writeWakeByte() {
     const char byte = 0;
     [[maybe_unused]] const ssize_t written = write(wake.writeEnd, &byte, 1);  // a full pipe wakes the loop already
 }
 
-void onQuitSignal(int signalNumber, siginfo_t* info, void* context);
-
-struct sigaction quitAction() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_sigaction = onQuitSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    // Neither quit signal may run between SDL's handler re-installing
-    // itself and this one taking its place again.
-    for (int signalNumber : kQuitSignals) sigaddset(&action.sa_mask, signalNumber);
-    return action;
-}
-
-// Async-signal-safe only: SDL's handler (it sets a flag and calls signal()),
-// sigaction and write.
-void onQuitSignal(int signalNumber, siginfo_t* info, void* context) {
+// Async-signal-safe only: a flag and a write.
+void onQuitSignal(int) {
     const int savedErrno = errno;
-    const int i = indexOf(signalNumber);
-    if (i < 0) return;
-    const struct sigaction& next = wake.chainedQuit[i];
-    if (!wake.quitChained[i]) {
-        quitSignalled = 1;
-    } else if (next.sa_flags & SA_SIGINFO) {
-        next.sa_sigaction(signalNumber, info, context);
-    } else {
-        next.sa_handler(signalNumber);
-    }
-    // SDL's handler puts itself back with signal() every time it runs.
-    const struct sigaction again = quitAction();
-    sigaction(signalNumber, &again, nullptr);
+    quitSignalled = 1;
     writeWakeByte();
     errno = savedErrno;
 }
@@ -122,21 +87,23 @@ bool makeNonBlockingPipe(int (&ends)[2]) {
 #endif
 }
 
-bool isDefault(const struct sigaction& action) {
-    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+struct sigaction actionOf(void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    return action;
 }
 
-// Chained to SDL's handler where it installed one. Where SDL left a quit
-// signal at its default (its start-up failed), the launcher takes the signal
-// itself, so that it still ends in order (its socket removed); one it was
-// started with ignored stays ignored.
-void chainQuitHandlers() {
-    const struct sigaction action = quitAction();
+// A quit signal the launcher was started with ignored (as a shell does for
+// a program it starts in the background) stays ignored.
+void handleQuitSignals() {
+    const struct sigaction action = actionOf(onQuitSignal, SA_RESTART);
     for (int i = 0; i < kQuitSignalCount; ++i) {
-        const struct sigaction& found = wake.chainedQuit[i];
-        if (sigaction(kQuitSignals[i], nullptr, &wake.chainedQuit[i]) != 0 || (!isFunction(found) && !isDefault(found)))
-            continue;
-        wake.quitChained[i] = isFunction(found);
+        if (sigaction(kQuitSignals[i], nullptr, &wake.previousQuit[i]) != 0) continue;
+        const struct sigaction& found = wake.previousQuit[i];
+        if (!(found.sa_flags & SA_SIGINFO) && found.sa_handler == SIG_IGN) continue;
         wake.quitHandled[i] = sigaction(kQuitSignals[i], &action, nullptr) == 0;
     }
 }
@@ -144,20 +111,16 @@ void chainQuitHandlers() {
 // Whatever the launcher inherited for SIGCHLD, ignored among it: an ignored
 // SIGCHLD would have the system reap the game, and its end would be lost.
 void handleChildEnds() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = onChildEnded;
-    action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-    sigemptyset(&action.sa_mask);
+    const struct sigaction action = actionOf(onChildEnded, SA_RESTART | SA_NOCLDSTOP);
     wake.childHandled = sigaction(SIGCHLD, &action, &wake.previousChild) == 0;
 }
 
-// For a process that ends without unwinding too: a late signal acts as SDL
-// (or the default) would.
+// For a process that ends without unwinding too: a late signal acts as it
+// did before the launcher took it.
 void restoreHandlers() {
     for (int i = 0; i < kQuitSignalCount; ++i) {
         if (!wake.quitHandled[i]) continue;
-        sigaction(kQuitSignals[i], &wake.chainedQuit[i], nullptr);
+        sigaction(kQuitSignals[i], &wake.previousQuit[i], nullptr);
         wake.quitHandled[i] = false;
     }
     if (wake.childHandled) sigaction(SIGCHLD, &wake.previousChild, nullptr);
@@ -213,10 +176,10 @@ void dropUnrouted() {
     for (const EventRange& range : kUnroutedRanges) SDL_FlushEvents(range.first, range.last);
 }
 
-// SDL's quit request, or a quit signal that SDL does not follow. A message
-// box is closed, and whoever showed it sees the request once it returns: the
-// window it may stand over is left to them, since a deletion queued now
-// would run inside the box's loop, under their feet.
+// SDL's quit request, or a quit signal. A message box is closed, and
+// whoever showed it sees the request once it returns: the window it may
+// stand over is left to them, since a deletion queued now would run inside
+// the box's loop, under their feet.
 void takeQuitRequest() {
     quitRequested = true;
     if (Fl::grab()) endProcessFromMenu();
@@ -225,38 +188,58 @@ void takeQuitRequest() {
         return;
     }
     // Only queued: a second request in the same pump finds the same entry.
-    if (drives.window) Fl::delete_widget(drives.window);
+    // A window the toolkit has deleted already (closed, then a request
+    // within the same wait) is never touched.
+    if (Fl_Window* window = onScreen(drives.window)) Fl::delete_widget(window);
 }
 
 }  // namespace
+
+void ignoreClosedOutput() {
+    const struct sigaction ignore = actionOf(SIG_IGN, 0);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void takeQuitSignals() {
+    if (wake.signalsTaken) return;
+    wake.signalsTaken = true;
+    // SDL would install its own only where a quit signal is at its default,
+    // and turn it into SDL_QUIT only at its next pump: the launcher's
+    // handlers are the one path, whatever runs when the signal comes.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    int ends[2];
+    if (!makeNonBlockingPipe(ends)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNoPipeError, std::strerror(errno));
+        return;
+    }
+    wake.readEnd = ends[0];
+    wake.writeEnd = ends[1];
+    handleQuitSignals();
+    handleChildEnds();
+}
 
 void installEventLoop(const PadTargets& targets, const LoopTiming& loopTiming) {
     drives = targets;
     timing = loopTiming;
     if (wake.installed) return;
+    takeQuitSignals();
     wake.installed = true;
-    int ends[2];
-    if (makeNonBlockingPipe(ends)) {
-        wake.readEnd = ends[0];
-        wake.writeEnd = ends[1];
-        chainQuitHandlers();
-        handleChildEnds();
-        Fl::add_fd(wake.readEnd, FL_READ, onPipe);
-    } else {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNoPipeError, std::strerror(errno));
-    }
+    if (wake.readEnd >= 0) Fl::add_fd(wake.readEnd, FL_READ, onPipe);
     Fl::add_timeout(pollSeconds(), onPollTimer);
     wakeLoop();  // a quit request that came before the loop
 }
 
 void removeEventLoop() {
-    if (!wake.installed) return;
-    Fl::remove_timeout(onPollTimer);
-    if (wake.readEnd >= 0) {
-        Fl::remove_fd(wake.readEnd);
+    if (wake.installed) {
+        Fl::remove_timeout(onPollTimer);
+        if (wake.readEnd >= 0) Fl::remove_fd(wake.readEnd);
+    }
+    if (wake.signalsTaken) {
         restoreHandlers();
-        close(wake.writeEnd);
-        close(wake.readEnd);
+        if (wake.readEnd >= 0) {
+            close(wake.writeEnd);
+            close(wake.readEnd);
+        }
     }
     wake = WakePipe{};
     drives = PadTargets{nullptr, nullptr};
@@ -306,6 +289,6 @@ void drainWakeUps() {
 }
 
 bool quit_requested() {
-    return quitRequested;
+    return quitRequested || quitSignalled;  // a signal counts from its arrival, before any pass takes it
 }
 

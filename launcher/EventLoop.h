@@ -1,6 +1,6 @@
 // The one owner of the launcher's loop for the whole run, window or not.
-// SDL turns SIGINT and SIGTERM into SDL_QUIT only at its next pump, and the
-// toolkit's waits do not pump; so a handler chained to SDL's, and one for the
+// The toolkit's waits do not pump SDL, so SDL installs no signal handlers
+// here: the launcher's own handlers for the quit signals, and one for the
 // end of a child (SIGCHLD), write a byte into a pipe whose read end the
 // toolkit watches, and a slow timer follows controller hot-plug. Installed at
 // start-up, these serve every loop the toolkit runs: the window's, a menu's,
@@ -21,13 +21,24 @@ struct LoopTiming {
 
 constexpr LoopTiming kWindowLoopTiming{0.25, 0.025};
 
-// Once per process: the pipe, the signal handlers (chained to the ones SDL
-// installed; a quit signal SDL left at its default, as when its start-up
-// failed, is taken all the same; an ignored one stays ignored) and the
-// toolkit's wake-ups. While installed, a further call only changes what the controller
-// drives and the timing. `targets.window` is also what a quit request closes.
+// First of all: a closed output (a pipe whose reader has gone) makes a
+// write fail instead of ending the launcher by SIGPIPE, so a log line that
+// cannot be written is dropped. The game still starts with SIGPIPE at its
+// default, as with every signal (spawnDetached).
+void ignoreClosedOutput();
+
+// Before SDL starts: SDL is told to install no signal handlers, and the
+// pipe and the launcher's handlers are made (the quit signals SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT, unless the launcher was started with one
+// ignored, which stays ignored; SIGCHLD). A quit signal from here on is a
+// quit request. Once per process; also the first step of installEventLoop.
+void takeQuitSignals();
+
+// Once per process: takeQuitSignals and the toolkit's wake-ups. While
+// installed, a further call only changes what the controller drives and
+// the timing. `targets.window` is also what a quit request closes.
 void installEventLoop(const PadTargets& targets, const LoopTiming& timing = kWindowLoopTiming);
-// Gives the signals back to the handlers found, then closes the pipe.
+// Gives the signals back to the dispositions found, then closes the pipe.
 void removeEventLoop();
 
 // The launcher's event filter for vrel::SDLPumpEvents: takes SDL_QUIT and
@@ -60,7 +71,7 @@ void wakeLoop();
 // Empties the pipe; the wake-ups it held are all answered by one pass.
 void drainWakeUps();
 
-// Whether SDL's quit request has been seen: from then on the launcher is
-// ending, whichever pump took the request.
+// Whether a quit request (SDL's, or a quit signal) has come: from then on
+// the launcher is ending, whichever pump or pass took the request.
 bool quit_requested();
 

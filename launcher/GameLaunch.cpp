@@ -190,13 +190,22 @@ void reportRefusal(const LaunchPlace& place, int reason) {
 constexpr char kNoInput[] = "/dev/null";
 constexpr int kFirstUnstandardDescriptor = 3;  // after input, output and error
 
-// Where the system cannot start a new session at spawn time, a process group
-// of its own still keeps the terminal's and the group's signals away.
-#if defined(POSIX_SPAWN_SETSID)
-constexpr short kDetachFlag = POSIX_SPAWN_SETSID;
+// A session of its own keeps the terminal's and the launcher's group's
+// signals away from the game; where the system cannot start one at spawn
+// time, a process group of its own (group 0: its own) still does. macOS
+// knows the session flag from 10.15 on and runs a spawn with a flag it does
+// not know without it, and without a word, so before 10.15 (the bundle
+// starts on 10.11) the group is asked for.
+short detachFlag() {
+#if defined(__APPLE__) && defined(POSIX_SPAWN_SETSID)
+    if (__builtin_available(macOS 10.15, *)) return POSIX_SPAWN_SETSID;
+    return POSIX_SPAWN_SETPGROUP;
+#elif defined(POSIX_SPAWN_SETSID)
+    return POSIX_SPAWN_SETSID;
 #else
-constexpr short kDetachFlag = POSIX_SPAWN_SETPGROUP;  // group 0: its own
+    return POSIX_SPAWN_SETPGROUP;
 #endif
+}
 
 // How the child is kept from every descriptor beyond the standard three:
 // glibc's close-range action, macOS's close-on-exec default, and elsewhere a
@@ -213,7 +222,7 @@ constexpr short kCloseFlag = POSIX_SPAWN_CLOEXEC_DEFAULT;
 constexpr short kCloseFlag = 0;
 #endif
 
-constexpr short kSpawnFlags = kDetachFlag | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | kCloseFlag;
+constexpr short kSpawnFlags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | kCloseFlag;
 
 #if defined(ORVEX_SPAWN_HAS_CLOSEFROM)
 int closeTheRest(posix_spawn_file_actions_t& actions) {
@@ -275,7 +284,7 @@ private:
         sigfillset(&all);
         if (reason == 0) reason = posix_spawnattr_setsigmask(&attributes_, &none);
         if (reason == 0) reason = posix_spawnattr_setsigdefault(&attributes_, &all);
-        if (reason == 0) reason = posix_spawnattr_setflags(&attributes_, kSpawnFlags);
+        if (reason == 0) reason = posix_spawnattr_setflags(&attributes_, static_cast<short>(kSpawnFlags | detachFlag()));
         if (reason == 0) reason = posix_spawn_file_actions_addopen(&actions_, 0, kNoInput, O_RDONLY, 0);
         if (reason == 0) reason = closeTheRest(actions_);
         return reason;

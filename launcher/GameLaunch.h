@@ -48,8 +48,9 @@ LaunchBlock launchBlockFor(const char* workingDirectory, const char* baseDirecto
 
 // Runs argv[0] (a path, relative ones from the working directory) with the
 // words of argv and the environment the launcher was given (LANGUAGE as the
-// player had it, not as the launcher's catalog needs it), in a session of its own, so
-// that signals to the launcher's terminal or process group do not reach it,
+// player had it, not as the launcher's catalog needs it), in a session of its
+// own (a process group of its own on macOS before 10.15), so that signals to
+// the launcher's terminal or process group do not reach it,
 // and with its input from /dev/null, as a shell gives a program it starts in
 // the background. It gets no other descriptor than its input, output and
 // error, every signal at its default disposition and none blocked. Answers 0

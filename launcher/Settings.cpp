@@ -205,15 +205,14 @@ PlayerChoices storedChoices(const SettingsPlace& place) {
     // Read once per run, so the fallback is told once.
     if (place.fallback) SDL_Log("%s", kFallbackNotice);
     if (place.file.empty()) return choices;
-    if (!settingsFileIsReadable(place.file.c_str())) {
+    const bool readable = readSettingsFile(place.file, [&](Fl_Preferences& store) {
+        for (const StoreEntry& entry : kStoreEntries) put(entry, readEntry(store, entry), choices);
+    });
+    if (!readable) {
         char shown[kPathTextBytes];
         tidyPath(place.file.c_str(), shown);
         SDL_Log(kDamagedNotice, shown);
-        return choices;
     }
-    readSettingsFile(place.file, [&](Fl_Preferences& store) {
-        for (const StoreEntry& entry : kStoreEntries) put(entry, readEntry(store, entry), choices);
-    });
     return choices;
 }
 

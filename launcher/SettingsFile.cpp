@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,11 @@ constexpr char kUserStoreBelowHome[] = "/.fltk/Wendleford";
 #endif
 constexpr char kSavePrefix[] = ".launcher.prefs-";          // a save's folder beside the file
 constexpr char kSaveTemplate[] = ".launcher.prefs-XXXXXX";
+constexpr char kReadTemplate[] = "orvex-settings-XXXXXX";   // a read's copy, among temporary files
+static_assert(sizeof kReadTemplate <= sizeof kSaveTemplate, "toolkitReaches measures by the longer");
+constexpr char kDefaultTempFolder[] = "/tmp";
+constexpr char kNoReadCopyError[] =
+    "The launcher settings could not be read: no copy of them could be made in [%s]: %s; the defaults are shown";
 
 // The launcher writes six short lines; a file far larger is not its own.
 constexpr off_t kMostBytes = 16 * 1024;
@@ -96,35 +102,99 @@ private:
     int lastSet_ = -1;
 };
 
+// What one open of a store's file found. It is opened once, without
+// blocking (a FIFO or a device put there answers at once), and read only
+// when that very descriptor is a regular file.
+struct FileBytes {
+    enum class Kind {
+        None,        // nothing at the name
+        Unopenable,  // there, but it cannot be opened: no right, or a link that leads nowhere or in a loop
+        Folder,
+        NotAFile,    // a FIFO, a device, a socket, or larger than any store of the launcher's
+        File,        // `bytes` holds it whole
+    };
+    Kind kind = Kind::None;
+    std::string bytes;
+    mode_t mode = 0;
+};
+
 // Close-on-exec from the moment the descriptor exists, so no started program
 // ever gets it.
-std::FILE* openStream(const char* path, int flags, const char* mode) {
-    const int fd = open(path, flags | O_CLOEXEC, 0600);
-    std::FILE* file = fd >= 0 ? fdopen(fd, mode) : nullptr;
-    if (!file && fd >= 0) close(fd);
-    return file;
-}
-
-}  // namespace
-
-bool settingsFileIsReadable(const char* path) {
+FileBytes readFileBytes(const std::string& path) {
+    FileBytes found;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        struct stat link;
+        if (reason == ENXIO) found.kind = FileBytes::Kind::NotAFile;  // a socket
+        else if (reason != ENOENT || lstat(path.c_str(), &link) == 0) found.kind = FileBytes::Kind::Unopenable;
+        return found;
+    }
     struct stat info;
-    if (stat(path, &info) != 0 || S_ISDIR(info.st_mode)) return true;
-    if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) return false;
-
-    std::FILE* file = openStream(path, O_RDONLY, "rb");
-    if (!file) return true;
-    char piece[kPieceBytes];
-    for (int i = 0; i < kHeaderPieces; ++i)
-        if (!std::fgets(piece, sizeof piece, file)) break;
-    ReaderModel reader;
-    bool readable = true;
-    while (readable && std::fgets(piece, sizeof piece, file)) readable = reader.take(piece);
-    std::fclose(file);
-    return readable;
+    if (fstat(fd, &info) != 0) {
+        found.kind = FileBytes::Kind::Unopenable;
+    } else if (S_ISDIR(info.st_mode)) {
+        found.kind = FileBytes::Kind::Folder;
+    } else if (!S_ISREG(info.st_mode) || info.st_size > kMostBytes) {
+        found.kind = FileBytes::Kind::NotAFile;
+    } else {
+        found.kind = FileBytes::Kind::File;
+        found.mode = info.st_mode;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) found.kind = FileBytes::Kind::Unopenable;
+            if (got <= 0) break;
+            found.bytes.append(buffer, static_cast<std::size_t>(got));
+            if (found.bytes.size() > static_cast<std::size_t>(kMostBytes)) {
+                found.kind = FileBytes::Kind::NotAFile;  // it grew meanwhile
+                break;
+            }
+        }
+        if (found.kind != FileBytes::Kind::File) found.bytes.clear();
+    }
+    close(fd);
+    return found;
 }
 
-namespace {
+// The bytes as the toolkit's reader takes them: pieces as fgets fills its
+// buffer, the first three skipped (its header).
+bool readerTakes(const std::string& bytes) {
+    ReaderModel reader;
+    char piece[kPieceBytes];
+    std::size_t at = 0;
+    for (int n = 0; at < bytes.size(); ++n) {
+        std::size_t length = 0;
+        while (length < sizeof piece - 1 && at < bytes.size()) {
+            piece[length] = bytes[at++];
+            if (piece[length++] == '\n') break;
+        }
+        piece[length] = '\0';
+        if (n >= kHeaderPieces && !reader.take(piece)) return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t put = write(fd, bytes.data() + at, bytes.size() - at);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        at += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// A new file of `bytes`, with the permission bits of `mode` (0: the owner's alone).
+bool writeNewFile(const std::string& path, const std::string& bytes, mode_t mode) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = writeAll(fd, bytes);
+    if (written && mode) fchmod(fd, mode & 0777);
+    if (close(fd) != 0) written = false;
+    return written;
+}
 
 std::string folderOf(const std::string& file) {
     const std::size_t slash = file.rfind('/');
@@ -137,7 +207,7 @@ std::string withoutTrailingSlash(std::string path) {
 }
 
 // The longest name the toolkit is handed for a store in `folder` is the
-// file's name inside a save's folder.
+// file's name inside a folder of the launcher's own there.
 bool toolkitReaches(const std::string& folder) {
     const std::size_t longest = folder.size() + 1 + sizeof kSaveTemplate - 1 + 1 + sizeof kFileName - 1;
     return longest < FL_PATH_MAX;
@@ -148,18 +218,19 @@ enum class OldFile {
     None,     // nothing there: a new file
     Keep,     // a sound file: its entries are kept
     Replace,  // damaged: a whole new file takes its place
-    Refuse,   // read-only, a folder, or a link that leads nowhere: left alone
+    Refuse,   // read-only, unreadable, a folder, or a link that leads nowhere: left alone
 };
 
-OldFile oldFileAt(const std::string& file) {
-    struct stat info;
-    if (stat(file.c_str(), &info) != 0) {
-        struct stat link;
-        return lstat(file.c_str(), &link) == 0 ? OldFile::Refuse : OldFile::None;  // a loop or a dangling link
+OldFile oldFileFrom(const FileBytes& old, const std::string& file) {
+    switch (old.kind) {
+        case FileBytes::Kind::None: return OldFile::None;
+        case FileBytes::Kind::Unopenable:
+        case FileBytes::Kind::Folder: return OldFile::Refuse;
+        case FileBytes::Kind::NotAFile: return OldFile::Replace;
+        case FileBytes::Kind::File: break;
     }
-    if (S_ISDIR(info.st_mode)) return OldFile::Refuse;
-    if (!settingsFileIsReadable(file.c_str())) return OldFile::Replace;
-    return access(file.c_str(), R_OK | W_OK) == 0 ? OldFile::Keep : OldFile::Refuse;
+    if (!readerTakes(old.bytes)) return OldFile::Replace;
+    return access(file.c_str(), W_OK) == 0 ? OldFile::Keep : OldFile::Refuse;
 }
 
 // A link to a sound file is kept: the file beside its target is saved.
@@ -185,22 +256,6 @@ void removeLeftSaves(const std::string& folder) {
     closedir(dir);
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
-    std::FILE* in = openStream(from.c_str(), O_RDONLY, "rb");
-    if (!in) return false;
-    std::FILE* out = openStream(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, "wb");
-    bool copied = out != nullptr;
-    char buffer[4096];
-    std::size_t got = 0;
-    while (copied && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) copied = std::fwrite(buffer, 1, got, out) == got;
-    copied = copied && !std::ferror(in);
-    struct stat info;
-    if (copied && fstat(fileno(in), &info) == 0) fchmod(fileno(out), info.st_mode & 0777);
-    if (out && std::fclose(out) != 0) copied = false;
-    std::fclose(in);
-    return copied;
-}
-
 bool flushToDisk(const std::string& path, int flags) {
     const int fd = open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -209,20 +264,21 @@ bool flushToDisk(const std::string& path, int flags) {
     return flushed;
 }
 
-// A save's own folder beside the file, on the same file system, so that the
-// rename is atomic; removed with whatever is left in it.
-class SaveFolder {
+// A folder that only this user may enter (mkdtemp makes it so), where the
+// toolkit reads or writes a store's file: nothing can be swapped in there.
+// Removed with whatever is left in it.
+class StoreFolder {
 public:
-    explicit SaveFolder(const std::string& folder) : path_(folder + "/" + kSaveTemplate) {
+    StoreFolder(const std::string& parent, const char* nameTemplate) : path_(parent + "/" + nameTemplate) {
         if (!mkdtemp(path_.data())) path_.clear();
     }
-    ~SaveFolder() {
+    ~StoreFolder() {
         if (path_.empty()) return;
         unlink(file().c_str());
         rmdir(path_.c_str());
     }
-    SaveFolder(const SaveFolder&) = delete;
-    SaveFolder& operator=(const SaveFolder&) = delete;
+    StoreFolder(const StoreFolder&) = delete;
+    StoreFolder& operator=(const StoreFolder&) = delete;
 
     bool made() const { return !path_.empty(); }
     const std::string& path() const { return path_; }
@@ -231,6 +287,14 @@ public:
 private:
     std::string path_;
 };
+
+// Where the toolkit reads a copy of the file: the system's folder for
+// temporary files.
+std::string readCopyParent() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp && tmp[0] == '/' ? withoutTrailingSlash(tmp) : std::string();
+    return !folder.empty() && toolkitReaches(folder) ? folder : kDefaultTempFolder;
+}
 
 }  // namespace
 
@@ -246,30 +310,46 @@ SettingsPlace settingsPlace() {
     return settingsPlaceFor(prefPath, prefPath ? std::string() : vrel::UserHome());
 }
 
-void readSettingsFile(const std::string& file, const std::function<void(Fl_Preferences&)>& read) {
-    Fl_Preferences store(folderOf(file).c_str(), kVendor, kApplication);
+bool readSettingsFile(const std::string& file, const std::function<void(Fl_Preferences&)>& read) {
+    const FileBytes found = readFileBytes(file);
+    if (found.kind == FileBytes::Kind::NotAFile) return false;
+    if (found.kind != FileBytes::Kind::File) return true;  // nothing the toolkit could read: the defaults
+    if (!readerTakes(found.bytes)) return false;
+    const StoreFolder copy(readCopyParent(), kReadTemplate);
+    if (!copy.made() || !writeNewFile(copy.file(), found.bytes, 0)) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kNoReadCopyError, readCopyParent().c_str(), std::strerror(errno));
+        return true;
+    }
+    Fl_Preferences store(copy.path().c_str(), kVendor, kApplication);
     read(store);
+    return true;
 }  // nothing changed: the toolkit writes nothing
 
 bool saveSettingsFile(const std::string& file, const std::function<void(Fl_Preferences&)>& edit,
                       const std::function<bool(Fl_Preferences&)>& holds) {
-    const OldFile old = oldFileAt(file);
+    const FileBytes oldBytes = readFileBytes(file);
+    const OldFile old = oldFileFrom(oldBytes, file);
     if (old == OldFile::Refuse) return false;
     const std::string saved = savedName(file, old);
     const std::string folder = folderOf(saved);
     if (saved.empty() || !toolkitReaches(folder) || !fl_make_path(folder.c_str())) return false;
     removeLeftSaves(folder);
 
-    SaveFolder save(folder);
+    // Beside the file, on the same file system, so that the rename is atomic.
+    StoreFolder save(folder, kSaveTemplate);
     if (!save.made()) return false;
-    if (old == OldFile::Keep && !copyFile(saved, save.file())) return false;
+    if (old == OldFile::Keep && !writeNewFile(save.file(), oldBytes.bytes, oldBytes.mode)) return false;
     {
         Fl_Preferences store(save.path().c_str(), kVendor, kApplication);
         edit(store);
     }  // released: the toolkit writes the new file now, and drops a failure without a word
-    if (!settingsFileIsReadable(save.file().c_str())) return false;
+    const FileBytes written = readFileBytes(save.file());
+    if (written.kind != FileBytes::Kind::File || !readerTakes(written.bytes)) return false;
     bool whole = false;
-    readSettingsFile(save.file(), [&](Fl_Preferences& store) { whole = holds(store); });
+    {
+        Fl_Preferences store(save.path().c_str(), kVendor, kApplication);
+        whole = holds(store);
+    }  // nothing changed: nothing written
     if (!whole || !flushToDisk(save.file(), O_RDONLY)) return false;
     if (rename(save.file().c_str(), saved.c_str()) != 0) return false;
     flushToDisk(folder, O_RDONLY | O_DIRECTORY);  // the rename itself; some file systems refuse, harmlessly

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "EventLoop.h"
+#include "Messages.h"
 #include "SDLBoilerplate.h"
 
 #include <FL/Fl.H>
@@ -37,9 +38,19 @@ constexpr Uint64 kFullQueuePauseMs = 20;
 
 constexpr char kUnguardedNotice[] = "Not checking for another open launcher: %s";
 constexpr char kNoPrefPath[] = "there is no preference directory";
-constexpr char kPathTooLong[] = "the preference directory's path is too long for a socket";
+constexpr char kPathTooLong[] = "the preference directory's path is too long for a lock";
 constexpr char kOtherUsersLockNotice[] = "Not checking for another open launcher: [%s] belongs to another user";
 constexpr char kNotListeningNotice[] = "Later launchers cannot reach this one at [%s]: %s";
+constexpr char kNoSocketNotice[] =
+    "The preference directory's path is too long for a socket: later launchers look for this one's window instead";
+constexpr char kLookingNotice[] = "Another Orvex Launcher is open; looking for its window";
+constexpr char kNoWindowNotice[] = "Another Orvex Launcher is open, but its window was not found; this one ends";
+constexpr char kNoWindowMessage[] =
+    "Orvex Launcher is open already, but its window could not be brought forward.\n\n"
+    "Look for it on your screen or in your task bar.";
+// How often a later launcher that cannot knock looks for the first's window.
+constexpr Uint64 kLookPauseMs = 100;
+constexpr std::size_t kHolderBytes = 32;  // the holder's process number in the lock file
 constexpr char kKnockingNotice[] = "Another Orvex Launcher is open; asking it to come forward";
 constexpr char kForwardedNotice[] = "Another Orvex Launcher is open; it has been brought forward";
 constexpr char kUnansweredNotice[] = "Another Orvex Launcher is open but did not answer; this one ends";
@@ -47,7 +58,7 @@ constexpr char kUnreachableNotice[] = "Another Orvex Launcher is open but cannot
 constexpr char kQuitWaitingNotice[] = "Quit requested while waiting for the other Orvex Launcher: this one ends";
 constexpr char kGameForwardNotice[] = "Orvex's window was asked to come forward";
 constexpr char kNoGameWindowNotice[] = "No window of Orvex was found to bring forward";
-constexpr long kMostClients = 4096;  // windows the window manager lists
+constexpr char kNoWayToGameNotice[] = "Orvex's window cannot be brought forward from the launcher on this system";
 
 // ---- Descriptors and peers.
 
@@ -138,7 +149,7 @@ Wait waitFor(int fd, short events, Uint64 deadline) {
         const int ready = poll(fds, 2, static_cast<int>(deadline - now));
         if ((ready < 0 && errno == EINTR) || (ready > 0 && fds[1].revents)) {
             drainWakeUps();
-            windowLoopPass();  // a quit signal becomes SDL's quit request here
+            windowLoopPass();  // a quit signal becomes the quit request here
         } else if (ready < 0) {
             return Wait::TimedOut;
         }
@@ -152,20 +163,65 @@ Wait waitFor(int fd, short events, Uint64 deadline) {
 struct Places {
     char lock[kPathBytes] = {};
     sockaddr_un socket = {};
-    bool fits = false;
+    bool lockFits = false;
+    bool socketFits = false;  // else the lock alone keeps the rule
 };
 
 Places placesIn(const char* prefPath) {
     Places places;
-    SDL_snprintf(places.lock, sizeof places.lock, "%s%s", prefPath, kLockName);  // SDL's path ends with a slash
+    // SDL's path ends with a slash.
+    const int lockLength = SDL_snprintf(places.lock, sizeof places.lock, "%s%s", prefPath, kLockName);
+    places.lockFits = lockLength > 0 && static_cast<std::size_t>(lockLength) < sizeof places.lock;
     places.socket.sun_family = AF_UNIX;
     const int length = SDL_snprintf(places.socket.sun_path, sizeof places.socket.sun_path, "%s%s", prefPath, kSocketName);
-    places.fits = length > 0 && static_cast<std::size_t>(length) < sizeof places.socket.sun_path &&
-                  static_cast<std::size_t>(length) < kPathBytes;
+    places.socketFits = length > 0 && static_cast<std::size_t>(length) < sizeof places.socket.sun_path &&
+                        static_cast<std::size_t>(length) < kPathBytes;
     return places;
 }
 
-#if !defined(__APPLE__)
+// The process that holds the lock, as it wrote itself into the lock file;
+// 0 when it is free, when the file names none, or when it is not the user's.
+struct Holder {
+    bool free;
+    long long pid;
+};
+
+Holder holderOf(const char* lockPath) {
+    Holder holder{false, 0};
+    const int fd = open(lockPath, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat status;
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !isUsers(status)) {
+        if (fd >= 0) close(fd);
+        return holder;
+    }
+    holder.free = flock(fd, LOCK_SH | LOCK_NB) == 0;  // closing lets it go again
+    char text[kHolderBytes] = {};
+    if (!holder.free && read(fd, text, sizeof text - 1) > 0) holder.pid = SDL_strtoll(text, nullptr, 10);
+    close(fd);
+    return holder;
+}
+
+// ---- Windows of this launcher and of other programs, per platform.
+
+enum class Forward {
+    Done,
+    NoWindow,  // none of the process's windows is on the screen
+    NoWay,     // the system offers no way to another program's window
+};
+
+#if defined(__APPLE__)
+
+// The toolkit's macOS backend reaches only the launcher's own windows.
+Forward bringProcessWindowForward(long long) {
+    return Forward::NoWay;
+}
+
+void askToActivate(Fl_Window*) {}  // showing a window makes it the key window there
+
+#else
+
+constexpr long kMostClients = 4096;  // windows the window manager lists
+
 // Without a window manager raising is enough; with one, the desktop decides,
 // and _NET_ACTIVE_WINDOW is the request it expects.
 void askDesktopToActivate(Window window) {
@@ -197,9 +253,9 @@ long windowProcess(Window window, Atom pidAtom) {
     return pid;
 }
 
-// The windows the window manager lists (_NET_CLIENT_LIST), or without one
-// the top-level windows. Freed with XFree.
-Window* candidateWindows(unsigned long& count) {
+// The windows the window manager lists (_NET_CLIENT_LIST: `managed`), or
+// without one the top-level windows. Freed with XFree.
+Window* candidateWindows(unsigned long& count, bool& managed) {
     const Window root = RootWindow(fl_display, fl_screen);
     Atom type = None;
     int format = 0;
@@ -207,8 +263,11 @@ Window* candidateWindows(unsigned long& count) {
     unsigned char* data = nullptr;
     if (XGetWindowProperty(fl_display, root, XInternAtom(fl_display, "_NET_CLIENT_LIST", False), 0, kMostClients,
                            False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data && type == XA_WINDOW && format == 32)
+        data && type == XA_WINDOW && format == 32) {
+        managed = true;
         return reinterpret_cast<Window*>(data);
+    }
+    managed = false;
     if (data) XFree(data);
     Window top = None, parent = None, *children = nullptr;
     unsigned int childCount = 0;
@@ -217,24 +276,47 @@ Window* candidateWindows(unsigned long& count) {
     return children;
 }
 
+// Without a window manager every top-level window is listed, those hidden
+// by their program too; a window manager lists what it manages, minimised
+// ones among them (activating brings those back).
+bool managedOrViewable(Window window, bool managed) {
+    XWindowAttributes attributes;
+    return managed || (XGetWindowAttributes(fl_display, window, &attributes) && attributes.map_state == IsViewable);
+}
+
 Window windowOfProcess(long long pid) {
     const Atom pidAtom = XInternAtom(fl_display, "_NET_WM_PID", False);
     unsigned long count = 0;
-    Window* windows = candidateWindows(count);
+    bool managed = false;
+    Window* windows = candidateWindows(count, managed);
     Window found = None;
     for (unsigned long i = 0; i < count && found == None; ++i)
-        if (windowProcess(windows[i], pidAtom) == pid) found = windows[i];
+        if (windowProcess(windows[i], pidAtom) == pid && managedOrViewable(windows[i], managed)) found = windows[i];
     if (windows) XFree(windows);
     return found;
 }
+// Another program's window, by the process it belongs to: raised, and the
+// window manager asked to activate it, which also brings it back from the
+// task bar.
+Forward bringProcessWindowForward(long long pid) {
+    const Window window = fl_display && pid > 0 ? windowOfProcess(pid) : None;
+    if (window == None) return Forward::NoWindow;
+    XRaiseWindow(fl_display, window);
+    askDesktopToActivate(window);
+    return Forward::Done;
+}
+
+void askToActivate(Fl_Window* window) {
+    if (fl_display && window->shown()) askDesktopToActivate(fl_xid(window));
+}
+
 #endif
 
 void bringForward(Fl_Window* window) {
     window->show();  // a shown window is de-iconified and raised
-#if !defined(__APPLE__)
-    if (fl_display && window->shown()) askDesktopToActivate(fl_xid(window));
-#endif
+    askToActivate(window);
 }
+
 
 // What this launcher shows, as its caller tells.
 InstanceSetup setup{0, nullptr};
@@ -259,7 +341,7 @@ public:
 
     // `reason` is set when the lock cannot be taken at all (Failed).
     LockTake takeLock(const char* lockPath, int& reason) {
-        lockFd_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        lockFd_ = open(lockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);  // a FIFO there answers at once
         struct stat status;
         if (lockFd_ < 0) {
             reason = errno;
@@ -278,6 +360,8 @@ public:
         if (take != LockTake::Held) {
             close(lockFd_);
             lockFd_ = -1;
+        } else {
+            nameHolder();
         }
         return take;
     }
@@ -302,6 +386,14 @@ public:
     }
 
 private:
+    // The lock file names its holder, for a later launcher that cannot knock.
+    void nameHolder() {
+        char text[kHolderBytes] = {};
+        const int length = SDL_snprintf(text, sizeof text, "%lld\n", static_cast<long long>(getpid()));
+        if (ftruncate(lockFd_, 0) != 0) return;
+        [[maybe_unused]] const ssize_t written = pwrite(lockFd_, text, static_cast<std::size_t>(length), 0);
+    }
+
     // Every knock queued since the last look, so that those whose launchers
     // gave up meanwhile are cleared at once; one bringing forward for all.
     static void onKnock(int, void* data) {
@@ -362,6 +454,32 @@ Knock knockOn(int fd, const sockaddr_un& address, bool& told) {
     return recv(fd, &byte, 1, 0) == 1 ? Knock::Answered : Knock::Gone;
 }
 
+// ---- A later launcher that cannot knock.
+
+enum class Look {
+    Found,     // the first's window was brought forward
+    LockFree,  // the first has ended: its place is free
+    NotFound,  // no window of the first within the wait
+    Quit,      // a quit request came while looking
+};
+
+// By the process the lock names, until the answer's wait is over: a first
+// launcher that follows a game's start shows no window meanwhile.
+Look lookForFirst(const char* lockPath, bool& told) {
+    const Uint64 deadline = SDL_GetTicks64() + setup.answerWaitMs;
+    if (!told) SDL_Log(kLookingNotice);
+    told = true;
+    for (;;) {
+        const Holder holder = holderOf(lockPath);
+        if (holder.free) return Look::LockFree;
+        if (bringProcessWindowForward(holder.pid) == Forward::Done) return Look::Found;
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= deadline) return Look::NotFound;
+        const Uint64 next = now + kLookPauseMs;
+        if (waitFor(-1, 0, next < deadline ? next : deadline) == Wait::Quit) return Look::Quit;
+    }
+}
+
 Knock knockAt(const sockaddr_un& address, bool& told) {
     if (!usersSocketAt(address.sun_path)) return Knock::Unreachable;  // what another user made is not asked
     const int fd = openStreamSocket();
@@ -381,7 +499,7 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
         return InstanceRole::Unguarded;
     }
     const Places places = placesIn(prefPath);
-    if (!places.fits) {
+    if (!places.lockFits) {
         SDL_Log(kUnguardedNotice, kPathTooLong);
         return InstanceRole::Unguarded;
     }
@@ -390,7 +508,8 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
         int reason = 0;
         switch (guard.takeLock(places.lock, reason)) {
             case LockTake::Held:
-                if (!guard.listenAt(places.socket)) SDL_Log(kNotListeningNotice, places.socket.sun_path, std::strerror(errno));
+                if (!places.socketFits) SDL_Log("%s", kNoSocketNotice);
+                else if (!guard.listenAt(places.socket)) SDL_Log(kNotListeningNotice, places.socket.sun_path, std::strerror(errno));
                 return InstanceRole::First;
             case LockTake::OtherUsers:
                 SDL_Log(kOtherUsersLockNotice, places.lock);
@@ -400,6 +519,22 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
                 return InstanceRole::Unguarded;
             case LockTake::HeldElsewhere:
                 break;
+        }
+        if (!places.socketFits) {
+            switch (lookForFirst(places.lock, told)) {
+                case Look::Found:
+                    SDL_Log(kForwardedNotice);
+                    return InstanceRole::Forwarded;
+                case Look::NotFound:
+                    SDL_Log(kNoWindowNotice);
+                    showErrorBox(kNoWindowMessage);
+                    return InstanceRole::Unanswered;
+                case Look::Quit:
+                    SDL_Log(kQuitWaitingNotice);
+                    return InstanceRole::QuitWaiting;
+                case Look::LockFree:
+                    continue;  // take its place
+            }
         }
         switch (knockAt(places.socket, told)) {
             case Knock::Answered:
@@ -425,19 +560,11 @@ InstanceRole claimSingleInstance(const InstanceSetup& instance) {
 }
 
 bool bringGameForward(long long pid) {
-#if defined(__APPLE__)
-    (void)pid;  // the toolkit's macOS backend offers no way to another program's window
-    SDL_Log(kNoGameWindowNotice);
-    return false;
-#else
-    const Window window = fl_display ? windowOfProcess(pid) : None;
-    if (window == None) {
-        SDL_Log(kNoGameWindowNotice);
-        return false;
+    const Forward forward = bringProcessWindowForward(pid);
+    switch (forward) {
+        case Forward::Done: SDL_Log(kGameForwardNotice); break;
+        case Forward::NoWindow: SDL_Log(kNoGameWindowNotice); break;
+        case Forward::NoWay: SDL_Log(kNoWayToGameNotice); break;
     }
-    XRaiseWindow(fl_display, window);
-    askDesktopToActivate(window);
-    SDL_Log(kGameForwardNotice);
-    return true;
-#endif
+    return forward == Forward::Done;
 }

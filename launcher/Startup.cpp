@@ -10,13 +10,13 @@
 #include "SDLBoilerplate.h"
 #include "SettingsFile.h"
 #include "SingleInstance.h"
-#include "UserDirs.h"
+#include "ToolkitOptions.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Preferences.H>
-#include <FL/filename.H>
 
-#if !defined(__APPLE__)
+#if defined(__APPLE__)
+#include <CoreGraphics/CoreGraphics.h>
+#else
 #include <FL/x.H>
 #endif
 
@@ -28,13 +28,10 @@
 
 namespace {
 
-constexpr char kDisplayUnsetMessage[] = N_("Orvex Launcher: cannot open a display: DISPLAY is not set");
-constexpr char kNoServerMessage[] = N_("Orvex Launcher: cannot open the display [%s]: no X server answers at that name");
-
 constexpr char kRunningLog[] = "Orvex is running already [%lld]: no second game is started and no window is shown";
 constexpr char kUncleanLog[] = "Orvex did not close normally last time (%s); it was started with [%s]";
 constexpr char kUnusableLog[] = "The running game's record [%s] is taken as none: %s";
-constexpr char kRemoveFailedLog[] = "The running game's record [%s] could not be removed: %s";
+constexpr char kQuitBeforeLaunchLog[] = "Quit requested before the game was started: no game is started";
 constexpr char kNoteFormat[] = N_(
     "Orvex did not close normally last time. It was started with: %s. You can change the options and launch again.");
 
@@ -112,70 +109,6 @@ void showInPickedLanguage(PlayerChoices& choices) {
     }
 }
 
-// ---- The toolkit's option stores.
-
-constexpr char kOptionsVendor[] = "fltk.org";
-constexpr char kOptionsApplication[] = "fltk";
-constexpr char kGroup[] = "options";
-#if defined(__APPLE__)
-constexpr char kSystemFolder[] = "/Library/Preferences/fltk.org";
-constexpr char kBelowHome[] = "/Library/Preferences/fltk.org";
-#else
-constexpr char kSystemFolder[] = "/etc/fltk/fltk.org";
-constexpr char kBelowHome[] = "/.fltk/fltk.org";
-#endif
-constexpr char kOptionsFileName[] = "/fltk.prefs";
-constexpr char kOptionsDamagedNotice[] = "The toolkit's option store [%s] is damaged; its defaults apply";
-constexpr int kUnset = -1;  // the user's store leaves the option to the system's
-
-// The toolkit's own keys and defaults.
-struct OptionRow {
-    Fl::Fl_Option option;
-    const char* key;
-    int systemDefault;
-};
-constexpr OptionRow kOptions[] = {
-    {Fl::OPTION_ARROW_FOCUS, "ArrowFocus", 0},
-    {Fl::OPTION_VISIBLE_FOCUS, "VisibleFocus", 1},
-    {Fl::OPTION_DND_TEXT, "DNDText", 1},
-    {Fl::OPTION_SHOW_TOOLTIPS, "ShowTooltips", 1},
-    {Fl::OPTION_FNFC_USES_GTK, "FNFCUsesGTK", 1},
-};
-constexpr int kOptionCount = sizeof kOptions / sizeof kOptions[0];
-
-// The toolkit's flag that says its stores were read is private. The names in
-// an explicit instantiation are the one place where the language sets access
-// aside, so the flag's address is taken there.
-template <unsigned char* Flag>
-struct OptionsReadFlag {
-    friend unsigned char* optionsReadFlag() { return Flag; }
-};
-unsigned char* optionsReadFlag();
-template struct OptionsReadFlag<&Fl::options_read_>;
-
-// The group's values into `values`, where the store has them. The group is
-// opened by its index: opening it by name would mark the store as changed.
-void readGroup(const std::string& file, int (&values)[kOptionCount], bool user) {
-    if (file.empty()) return;
-    if (!settingsFileIsReadable(file.c_str())) {
-        char shown[kPathTextBytes];
-        tidyPath(file.c_str(), shown);
-        SDL_Log(kOptionsDamagedNotice, shown);
-        return;
-    }
-    const std::string folder = file.substr(0, file.size() - (sizeof kOptionsFileName - 1));
-    Fl_Preferences store(folder.c_str(), kOptionsVendor, kOptionsApplication);
-    for (int group = 0; group < store.groups(); ++group) {
-        if (std::strcmp(store.group(group), kGroup) != 0) continue;
-        Fl_Preferences options(store, group);
-        for (int i = 0; i < kOptionCount; ++i) {
-            int value = kUnset;
-            options.get(kOptions[i].key, value, user ? kUnset : values[i]);
-            if (value >= 0 || !user) values[i] = value;
-        }
-    }
-}
-
 // ---- The run.
 
 // The window until it is closed, the exit status afterwards.
@@ -192,10 +125,67 @@ int runWindow(const LastGame& last) {
 
 }  // namespace
 
-bool openDisplay() {
+// ---- The display, per platform.
+
 #if defined(__APPLE__)
-    return true;  // the toolkit's macOS backend needs no connection of ours
+
+namespace {
+constexpr char kNoWindowServerMessage[] = N_("Orvex Launcher: cannot open a display: no window server in this session");
+}  // namespace
+
+bool openDisplay() {
+    // The toolkit's macOS backend opens its own connection, and ends the
+    // process where no window server takes one (a remote login, a session
+    // not at the screen): the session says whether there is one.
+    CFDictionaryRef session = CGSessionCopyCurrentDictionary();
+    if (!session) {
+        std::fputs(_(kNoWindowServerMessage), stderr);
+        std::fputc('\n', stderr);
+        return false;
+    }
+    CFRelease(session);
+    return true;
+}
+
 #else
+
+namespace {
+
+constexpr char kDisplayUnsetMessage[] = N_("Orvex Launcher: cannot open a display: DISPLAY is not set");
+constexpr char kNoServerMessage[] = N_("Orvex Launcher: cannot open the display [%s]: no X server answers at that name");
+constexpr char kXErrorLog[] = "X error [%s] in request [%s] on resource [0x%lx]; the launcher goes on";
+constexpr char kConnectionLostLog[] = "The connection to the display was lost; the launcher ends";
+constexpr int kXTextBytes = 128;
+constexpr int kFirstExtensionRequest = 128;  // below: the core protocol's, named in Xlib's database
+
+// A request that fails (a window another client destroyed meanwhile, a
+// display switched off) is the server's refusal of one question, not the
+// end of the run: Xlib's own handler would end the process.
+int onXError(Display* display, XErrorEvent* error) {
+    char request[kXTextBytes] = {};
+    if (error->request_code < kFirstExtensionRequest) {
+        char number[kXTextBytes] = {};
+        SDL_snprintf(number, sizeof number, "%d", error->request_code);
+        XGetErrorDatabaseText(display, "XRequest", number, number, request, sizeof request);
+    } else {  // an extension's: its major and minor code
+        SDL_snprintf(request, sizeof request, "%d.%d", error->request_code, error->minor_code);
+    }
+    char reason[kXTextBytes] = {};
+    XGetErrorText(display, error->error_code, reason, sizeof reason);
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kXErrorLog, reason, request, error->resourceid);
+    return 0;
+}
+
+// Without its connection the launcher can do nothing more; Xlib would end
+// the process if this returned.
+[[noreturn]] int onConnectionLost(Display*) {
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, kConnectionLostLog);
+    std::exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+bool openDisplay() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         const char* name = XDisplayName(nullptr);  // DISPLAY, or "" when unset
@@ -204,10 +194,16 @@ bool openDisplay() {
         std::fputc('\n', stderr);
         return false;
     }
+    // The toolkit installs its handlers only on a connection it opens itself.
+    // Xlib's handlers serve every connection of the process, SDL's among
+    // them; set before SDL starts, they are the ones SDL's own hand on to.
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onConnectionLost);
     fl_open_display(display);
     return true;
-#endif
 }
+
+#endif
 
 bool showOverride(bool showSwitch) {
     // get_key asks for the keys held now; event_key only knows keys of events
@@ -312,6 +308,10 @@ int runAsFirst(bool showSwitch, const char* languageSwitch) {
     run().modes = std::move(read.modes);
     if (showOverride(showSwitch)) run().choices.showLauncher = true;  // Launch stores it
     if (!run().choices.showLauncher && last.start != LastGameStart::AfterUncleanEnd) {
+        if (quit_requested()) {  // as on the window's path: no game after a quit
+            SDL_Log(kQuitBeforeLaunchLog);
+            return run().exitStatus;
+        }
         const LaunchOutcome outcome = launch_game(run().choices, nullptr, run().launchOptions);
         run().exitStatus = exitStatusAfter(outcome);
         if (!windowComesBack(outcome)) return run().exitStatus;
@@ -321,7 +321,7 @@ int runAsFirst(bool showSwitch, const char* languageSwitch) {
 
 int runLauncher(bool showSwitch, std::vector<std::string> launchOptions, const char* languageSwitch) {
     run().launchOptions = std::move(launchOptions);
-    readToolkitOptions();  // before any widget asks the toolkit for one
+    setToolkitOptions();  // before any widget asks the toolkit for one
     useApplicationIdentity();
     installEventLoop(PadTargets{nullptr, nullptr});  // a quit signal ends even the wait for another launcher
     int status = EXIT_SUCCESS;
@@ -340,24 +340,4 @@ int runLauncher(bool showSwitch, std::vector<std::string> launchOptions, const c
     }
     removeEventLoop();
     return status;
-}
-
-ToolkitOptionFiles toolkitOptionFilesFor(const std::string& home) {
-    ToolkitOptionFiles files{std::string(kSystemFolder) + kOptionsFileName, ""};
-    if (home.empty()) return files;
-    std::string user = home;
-    while (user.size() > 1 && user.back() == '/') user.pop_back();
-    user = (user == "/" ? "" : user) + kBelowHome + kOptionsFileName;
-    if (user.size() < FL_PATH_MAX) files.user = user;
-    return files;
-}
-
-void readToolkitOptions() {
-    int values[kOptionCount];
-    for (int i = 0; i < kOptionCount; ++i) values[i] = kOptions[i].systemDefault;
-    const ToolkitOptionFiles files = toolkitOptionFilesFor(vrel::UserHome());
-    readGroup(files.system, values, false);
-    readGroup(files.user, values, true);
-    *optionsReadFlag() = 1;  // first: setting an option would otherwise read the stores
-    for (int i = 0; i < kOptionCount; ++i) Fl::option(kOptions[i].option, values[i] != 0);
 }

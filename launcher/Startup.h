@@ -45,27 +45,6 @@ bool launchFromWindow(const PlayerChoices& choices, Fl_Window* window);
 // The exit status as the launches so far leave it.
 int launcherExitStatus();
 
-// The toolkit's own options (visible focus, tooltips, ...), which FLTK keeps
-// in a system-wide store and a per-user one. FLTK 1.3 reads them at its first
-// question through a group handle whose making marks each store as changed,
-// so it rewrites both files in place (as root the system-wide one too) at
-// every start. The launcher reads them itself instead, changing nothing, and
-// hands the toolkit the values.
-
-// The store files the toolkit would read, system-wide first; "" for the
-// user's when there is no home or its name does not fit the toolkit's.
-struct ToolkitOptionFiles {
-    std::string system;
-    std::string user;
-};
-ToolkitOptionFiles toolkitOptionFilesFor(const std::string& home);
-
-// Reads both stores, as the toolkit does (the user's value wins where it is
-// 0 or more), and marks the options read, so that the toolkit never opens
-// its stores. A store that the damage checks refuse is passed over with a
-// log line. Call before anything asks the toolkit for an option.
-void readToolkitOptions();
-
 // How the game's last run went, from the record of the running game that
 // the game's side of the layer keeps (GameRecord.h).
 enum class LastGameStart {

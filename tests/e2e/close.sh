@@ -11,8 +11,8 @@ cases=(
     "close box (the window manager's delete request)|close-box"
     "Escape key|key:Escape"
     "Reset, then Escape|reset key:Escape"
-    "SIGTERM (SDL's quit request)|signal:TERM"
-    "SIGINT (SDL's quit request)|signal:INT"
+    "SIGTERM (a quit request)|signal:TERM"
+    "SIGINT (a quit request)|signal:INT"
 )
 
 e2e_start_xvfb 1920x1080

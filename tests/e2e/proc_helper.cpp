@@ -1,9 +1,11 @@
 // What a shell cannot set up for the end-to-end tests:
-//   proc_helper exec [-i SIGNALS] [-b SIGNALS] [-d] [--] PROGRAM ARG...
+//   proc_helper exec [-i SIGNALS] [-b SIGNALS] [-d] [-c] [--] PROGRAM ARG...
 //       runs PROGRAM with SIGNALS (comma-separated names: HUP,INT,...) ignored
-//       (-i) or blocked (-b), and with -d holding extra descriptors as a
+//       (-i) or blocked (-b), with -d holding extra descriptors as a
 //       desktop or a store client may hand them on: a pipe at 7 and 9, a
-//       socket pair at 10 and 11 and /dev/null at 251
+//       socket pair at 10 and 11 and /dev/null at 251, and with -c its output
+//       and error going into a pipe whose reader has gone, as in
+//       `program 2>&1 | true`
 //   proc_helper answer PATH
 //       listens on the unix socket PATH and answers every connection with one
 //       byte, as an open launcher does, until it is ended
@@ -68,17 +70,29 @@ bool holdExtraDescriptors() {
            placeAt(open("/dev/null", O_RDONLY), 251);
 }
 
+// Output and error into a pipe with no reading end left.
+bool closeOutput() {
+    int ends[2];
+    if (pipe(ends) != 0) return false;
+    close(ends[0]);
+    return dup2(ends[1], STDOUT_FILENO) == STDOUT_FILENO && dup2(ends[1], STDERR_FILENO) == STDERR_FILENO &&
+           close(ends[1]) == 0;
+}
+
 int execWith(int argc, char** argv) {
     sigset_t ignored;
     sigset_t blocked;
     sigemptyset(&ignored);
     sigemptyset(&blocked);
     bool extra = false;
+    bool closedOutput = false;
     int i = 2;
     for (; i < argc && argv[i][0] == '-' && std::strcmp(argv[i], "--") != 0; ++i) {
         const bool listed = i + 1 < argc && (std::strcmp(argv[i], "-i") == 0 || std::strcmp(argv[i], "-b") == 0);
         if (std::strcmp(argv[i], "-d") == 0) {
             extra = true;
+        } else if (std::strcmp(argv[i], "-c") == 0) {
+            closedOutput = true;
         } else if (!listed || !addSignals(argv[i + 1], argv[i][1] == 'i' ? ignored : blocked)) {
             std::fprintf(stderr, "proc_helper: cannot read [%s]\n", argv[i]);
             return 2;
@@ -95,6 +109,10 @@ int execWith(int argc, char** argv) {
         if (sigismember(&ignored, signal.number) == 1) ::signal(signal.number, SIG_IGN);
     if (extra && !holdExtraDescriptors()) {
         std::perror("proc_helper: extra descriptors");
+        return 2;
+    }
+    if (closedOutput && !closeOutput()) {
+        std::perror("proc_helper: closed output");
         return 2;
     }
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
@@ -151,7 +169,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "exec") == 0) return execWith(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "answer") == 0) return answer(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "knock") == 0) return knock(argv[2]);
-    std::fprintf(stderr, "usage: proc_helper exec [-i SIGNALS] [-b SIGNALS] [-d] [--] PROGRAM ARG...\n"
+    std::fprintf(stderr, "usage: proc_helper exec [-i SIGNALS] [-b SIGNALS] [-d] [-c] [--] PROGRAM ARG...\n"
                          "       proc_helper answer PATH | knock PATH\n");
     return 2;
 }

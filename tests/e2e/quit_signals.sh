@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end the open window whenever they come: while the
-# Resolution or FPS menu is open (the toolkit then runs a loop of its own),
-# and at seeded random moments after the window is shown. Every time the
+# SIGTERM, SIGINT, SIGHUP and SIGQUIT end the open window whenever they
+# come: while the Resolution or FPS menu is open (the toolkit then runs a loop
+# of its own), and at seeded random moments after the window is shown. Every time the
 # launcher exits 0, the settings file is left as it was and no game starts.
 source "$(dirname "$0")/lib.sh"
 
@@ -14,6 +14,10 @@ cases=(
     "SIGTERM with the FPS menu open|fps|TERM|1"
     "SIGTERM at random moments|-|TERM|8"
     "SIGINT at random moments|-|INT|4"
+    "SIGHUP with the FPS menu open|fps|HUP|1"
+    "SIGQUIT with the Resolution menu open|resolution|QUIT|1"
+    "SIGHUP at random moments|-|HUP|2"
+    "SIGQUIT at random moments|-|QUIT|2"
 )
 
 RANDOM=20261221  # the same moments on every run

@@ -6,7 +6,7 @@
 # the next launcher from opening its window. A first launcher that does not
 # answer (stopped, or watching the game's first seconds) is never said to
 # have come forward: a later one waits out the watch, then says so and ends
-# with status 1, and SIGTERM ends it at once; none opens a window or starts a
+# with status 1, and a quit signal ends it at once; none opens a window or starts a
 # game beside the first. Whatever ends a launcher, its socket goes with it.
 source "$(dirname "$0")/lib.sh"
 
@@ -136,7 +136,7 @@ kill -STOP "$FIRST_PID"
 e2e_watch_windows
 # More than the first's listen queue holds: knocks given up must not block later ones.
 for ((i = 1; i <= 7; i++)); do refused_launcher "stopped, start $i" 8 "$UNANSWERED"; done
-for signal in TERM INT; do
+for signal in TERM INT HUP QUIT; do
     e2e_start_launcher
     e2e_wait_until 10 grep -qF "$KNOCKING" "$E2E_LAUNCHER_LOG" || e2e_die "[stopped] the later launcher did not knock"
     kill -s "$signal" "$E2E_LAUNCHER_PID"
@@ -211,6 +211,8 @@ lock_free || e2e_fail "[directory for a socket] the lock is still held"
 ending_cases=(
     "SIGTERM|-|TERM"
     "SIGINT|-|INT"
+    "SIGHUP|-|HUP"
+    "SIGQUIT|-|QUIT"
     "SIGTERM after SDL failed to start|orvex-none|TERM"
     "SIGINT after SDL failed to start|orvex-none|INT"
 )
@@ -232,6 +234,79 @@ for row in "${ending_cases[@]}"; do
     [ ! -e "$(socket_file)" ] || e2e_fail "[$name] the socket was left behind"
     lock_free || e2e_fail "[$name] the lock is still held"
 done
+
+# ---- a socket path of 108 bytes, too long for a socket: the lock alone ----
+# A fresh user whose data folder makes launcher.socket's path exactly 108
+# bytes long, one more than a socket's name holds.
+long_path_user() {  # NAME
+    e2e_new_user "$1"
+    local base=$E2E_TMP/users/$1/ suffix=/Orvex/launcher/launcher.socket room
+    room=$((108 - ${#base} - ${#suffix}))
+    [ "$room" -gt 0 ] || e2e_skip "the test's folder is too long to make a 108-byte socket path in"
+    export XDG_DATA_HOME=$base$(printf 'd%.0s' $(seq "$room"))
+    PREFS=$XDG_DATA_HOME/Orvex/launcher/launcher.prefs
+}
+LOOKING="Another Orvex Launcher is open; looking for its window"
+NO_WINDOW="Another Orvex Launcher is open, but its window was not found; this one ends"
+
+e2e_log "case: long socket path, the first's window comes forward"
+long_path_user long_path
+first_launcher
+cover_screen
+e2e_watch_windows
+second_launcher "long path"
+e2e_expect_eq "[long path] windows mapped by the second launcher" 0 "$(e2e_windows_mapped)"
+e2e_expect_eq "[long path] the open window is on top" "$FIRST_WINDOW" "$(top_window)"
+grep -qF "$LOOKING" "$SECOND_LOG" || e2e_fail "[long path] the second did not look for the window: $(cat "$SECOND_LOG")"
+[ ! -e "$(socket_file)" ] || e2e_fail "[long path] a socket file was made"
+cleanup_extra
+e2e_click "$FIRST_WINDOW" launch
+xdotool click 1  # again, where Launch was
+e2e_wait_exit
+e2e_expect_eq "[long path] first launcher's exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "[long path] games started by two Launch clicks" 1 "$(game_runs)"
+
+e2e_log "case: long socket path, the lock held by a program without a window"
+long_path_user long_path_no_window
+lock=$(dirname "$PREFS")/launcher.lock
+mkdir -p "$(dirname "$lock")"
+(exec 9>"$lock" && flock 9 && exec sleep 60) &
+holder=$!
+_e2e_pids+=("$holder")
+e2e_wait_until 5 bash -c "! flock -n '$lock' true" || e2e_die "[long path, no window] the lock was not taken"
+e2e_start_launcher
+e2e_key "$(e2e_wait_window "$E2E_ERROR_TITLE" 10)" Escape
+e2e_wait_exit 5
+e2e_expect_eq "[long path, no window] exit status" 1 "$E2E_STATUS"
+grep -qF "$NO_WINDOW" "$E2E_LAUNCHER_LOG" || e2e_fail "[long path, no window] expected \"$NO_WINDOW\": $(cat "$E2E_LAUNCHER_LOG")"
+e2e_start_launcher
+e2e_wait_until 10 grep -qF "$LOOKING" "$E2E_LAUNCHER_LOG" || e2e_die "[long path, no window] the launcher did not look"
+kill -s TERM "$E2E_LAUNCHER_PID"
+e2e_wait_exit 2  # well inside the wait
+e2e_expect_eq "[long path, SIGTERM while looking] exit status" 0 "$E2E_STATUS"
+grep -qF "Quit requested while waiting" "$E2E_LAUNCHER_LOG" ||
+    e2e_fail "[long path, SIGTERM while looking] not ended by the signal: $(cat "$E2E_LAUNCHER_LOG")"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+e2e_expect_no_game
+
+e2e_log "case: long socket path, the first ends while the later one looks"
+long_path_user long_path_watch
+e2e_stage_standin long_path_watch "exec sleep 60"
+first_launcher "$STANDIN_BUNDLE"
+e2e_act "$FIRST_WINDOW" launch
+e2e_wait_until 10 test -s "$ORVEX_STANDIN_LOG.pid" || e2e_die "[long path, watch] the game did not start"
+_e2e_pids+=("$(cat "$ORVEX_STANDIN_LOG.pid")")
+e2e_start_launcher "$STANDIN_BUNDLE"
+window=$(e2e_wait_window "$E2E_TITLE")
+grep -qF "$LOOKING" "$E2E_LAUNCHER_LOG" || e2e_fail "[long path, watch] the later one did not look: $(cat "$E2E_LAUNCHER_LOG")"
+! grep -qF "brought forward" "$E2E_LAUNCHER_LOG" || e2e_fail "[long path, watch] claimed the first came forward"
+e2e_key "$window" Escape
+e2e_wait_exit
+E2E_LAUNCHER_PID=$FIRST_PID
+e2e_wait_exit
+e2e_expect_eq "[long path, watch] first launcher's exit status" 0 "$E2E_STATUS"
+e2e_expect_eq "[long path, watch] games started" 1 "$(game_runs)"
 
 # ---- a window manager: shown again when minimised, and made active ----
 e2e_start_xvfb 1920x1080

@@ -51,6 +51,7 @@ const StoreFiles& storeFiles() {
         check(mkdtemp(dir.data()) != nullptr);
         std::atexit(removeRunDirectory);
         setenv("HOME", dir.c_str(), 1);
+        setenv("TMPDIR", dir.c_str(), 1);  // where each read's copy of the file is made
         std::filesystem::create_directories(dir + "/.fltk/Wendleford");
         SDL_LogSetOutputFunction(quiet, nullptr);  // refusals are expected here, and frequent
         return StoreFiles{dir + "/", dir + "/launcher.prefs", dir + "/.fltk/Wendleford/launcher.prefs"};

@@ -1,13 +1,14 @@
-// The launcher's loop: its wake path (every SIGINT and SIGTERM, not only the
-// first, leaves a byte in the pipe and still becomes SDL's quit request; a
-// signal the launcher was started ignoring stays ignored; a child's end wakes it
-// too; one per process however often it is installed), its event filter
-// (SDL's quit request closes the window, every other event goes on to the
-// layer), and the waiting loop of the open window (a quit signal ends it
-// whatever moment it arrives at, also when the loop would otherwise sleep for
-// an hour; the signals go back to SDL afterwards; controller hot-plug is
-// followed while a menu runs its own loop; thousands of button presses leave
-// the layer's queue at its reserved size).
+// The launcher's loop: its wake path (every SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT, not only the first, leaves a byte in the pipe and is a quit
+// request, through the launcher's handler alone: SDL installs none; a signal
+// the launcher was started ignoring stays ignored; a child's end wakes it too; one per process
+// however often it is installed), its event filter (SDL's quit request closes
+// the window, every other event goes on to the layer), and the waiting loop
+// of the open window (a quit signal ends it whatever moment it arrives at,
+// also when the loop would otherwise sleep for an hour; the signals go back
+// to their defaults afterwards; controller hot-plug is followed while a menu
+// runs its own loop; thousands of button presses leave the layer's queue at
+// its reserved size).
 #include "EventLoop.h"
 #include "InputQueue.h"
 #include "LauncherTestSupport.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -68,6 +70,12 @@ protected:
     static void install() { installEventLoop(PadTargets{nullptr, nullptr}); }
 };
 
+bool isDefault(int signalNumber) {
+    struct sigaction action {};
+    sigaction(signalNumber, nullptr, &action);
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_DFL;
+}
+
 TEST_F(WakePath, EverySignalWakesAndBecomesAQuitRequest) {
     struct Row {
         const char* name;
@@ -77,7 +85,9 @@ TEST_F(WakePath, EverySignalWakesAndBecomesAQuitRequest) {
         {"one SIGTERM", {SIGTERM}},
         {"SIGTERM three times", {SIGTERM, SIGTERM, SIGTERM}},
         {"SIGINT, SIGTERM, SIGINT", {SIGINT, SIGTERM, SIGINT}},
+        {"SIGHUP, then SIGQUIT", {SIGHUP, SIGQUIT}},
     };
+    EXPECT_FALSE(quit_requested());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         install();
@@ -88,12 +98,29 @@ TEST_F(WakePath, EverySignalWakesAndBecomesAQuitRequest) {
             SCOPED_TRACE(testing::Message() << "signal " << i + 1);
             raise(row.signals[i]);
             EXPECT_TRUE(readable(wakeReadEnd())) << "the signal left a byte";
+            EXPECT_TRUE(quit_requested()) << "a quit request from the signal's arrival on";
             drainWakeUps();
             EXPECT_FALSE(readable(wakeReadEnd())) << "drained";
-            EXPECT_EQ(takeQuitRequests(), 1) << "SDL still turned it into SDL_QUIT";
+            EXPECT_EQ(takeQuitRequests(), 0) << "SDL's own handler ran too";
         }
         removeEventLoop();
     }
+}
+
+// SDL installs a handler for a quit signal left at its default when it
+// starts; once the launcher has taken the signals, it must not, even where
+// the launcher's handlers are gone again.
+TEST(QuitSignals, SdlStartedAfterTheLauncherTookThemInstallsNoHandler) {
+    SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);  // the test binaries' main sets it as the launcher does
+    ASSERT_TRUE(isDefault(SIGTERM) && isDefault(SIGINT));
+    takeQuitSignals();
+    EXPECT_FALSE(isDefault(SIGTERM) || isDefault(SIGINT)) << "taken before SDL starts";
+    removeEventLoop();
+    EXPECT_TRUE(isDefault(SIGTERM) && isDefault(SIGINT)) << "given back";
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    EXPECT_TRUE(isDefault(SIGTERM)) << "SDL installed a SIGTERM handler";
+    EXPECT_TRUE(isDefault(SIGINT)) << "SDL installed a SIGINT handler";
+    SDL_Quit();
 }
 
 TEST_F(WakePath, PokeWakesLikeASignalWithoutAQuitRequest) {
@@ -106,30 +133,35 @@ TEST_F(WakePath, PokeWakesLikeASignalWithoutAQuitRequest) {
     drainWakeUps();
     EXPECT_FALSE(readable(wakeReadEnd())) << "one drain answers every wake-up";
     EXPECT_EQ(takeQuitRequests(), 0);
+    windowLoopPass();
+    EXPECT_FALSE(quit_requested());
 }
 
-TEST_F(WakePath, ASignalSdlLeftAloneKeepsItsAction) {
-    struct sigaction ignore {}, before {}, during {}, after {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGINT, &ignore, &before);
-    install();
-    drainWakeUps();
-    sigaction(SIGINT, nullptr, &during);
-    EXPECT_EQ(during.sa_handler, SIG_IGN);
-    raise(SIGINT);
-    EXPECT_FALSE(readable(wakeReadEnd())) << "an ignored signal wakes nothing";
-    removeEventLoop();
-    sigaction(SIGINT, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
-    sigaction(SIGINT, &before, nullptr);
+// As under nohup, or from a shell that starts it in the background.
+TEST_F(WakePath, AQuitSignalStartedIgnoredStaysIgnored) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        struct sigaction ignore {}, before {}, during {}, after {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(signalNumber, &ignore, &before);
+        install();
+        drainWakeUps();
+        sigaction(signalNumber, nullptr, &during);
+        EXPECT_EQ(during.sa_handler, SIG_IGN);
+        raise(signalNumber);
+        EXPECT_FALSE(readable(wakeReadEnd())) << "an ignored signal wakes nothing";
+        EXPECT_FALSE(quit_requested());
+        removeEventLoop();
+        sigaction(signalNumber, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_IGN);
+        sigaction(signalNumber, &before, nullptr);
+    }
 }
 
-// Two installs are still one pipe and one handler: the second chains to
-// nothing of the first, so a signal runs SDL's handler once and the first
-// removal gives SDL its handler back.
+// Two installs are still one pipe and one handler, and the first removal
+// gives the signal its default back.
 TEST_F(WakePath, IsOnePerProcessHoweverOftenItIsInstalled) {
-    struct sigaction sdlTerm {};
-    sigaction(SIGTERM, nullptr, &sdlTerm);
+    ASSERT_TRUE(isDefault(SIGTERM)) << "SDL installed a handler of its own";
     install();
     const int readEnd = wakeReadEnd();
     install();
@@ -137,15 +169,12 @@ TEST_F(WakePath, IsOnePerProcessHoweverOftenItIsInstalled) {
     drainWakeUps();
     raise(SIGTERM);
     EXPECT_TRUE(readable(wakeReadEnd()));
-    EXPECT_EQ(takeQuitRequests(), 1);
+    EXPECT_TRUE(quit_requested());
     removeEventLoop();
     EXPECT_EQ(wakeReadEnd(), -1);
-    struct sigaction term {};
-    sigaction(SIGTERM, nullptr, &term);
-    EXPECT_EQ(term.sa_handler, sdlTerm.sa_handler) << "SIGTERM goes back to SDL's handler";
+    EXPECT_TRUE(isDefault(SIGTERM)) << "SIGTERM goes back to its default";
     removeEventLoop();  // a second removal finds nothing to undo
-    sigaction(SIGTERM, nullptr, &term);
-    EXPECT_EQ(term.sa_handler, sdlTerm.sa_handler);
+    EXPECT_TRUE(isDefault(SIGTERM));
 }
 
 // A launcher started with SIGCHLD ignored would have its children reaped by
@@ -215,6 +244,16 @@ TEST_F(EventFilter, TwoQuitsInOnePumpAreHarmless) {
     EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
     EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
     EXPECT_TRUE(windowGone());
+}
+
+// The close box, then a quit request before the loop has seen the window go:
+// the toolkit has deleted it, and its handle must not be used.
+TEST_F(EventFilter, AQuitAfterTheWindowIsGoneTouchesNothing) {
+    Fl::delete_widget(myWindow);
+    EXPECT_TRUE(windowGone());
+    EXPECT_TRUE(event_handler(eventOf(SDL_QUIT)));
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
 TEST_F(EventFilter, EveryOtherTypeIsPassedOn) {
@@ -326,13 +365,13 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
         {"SIGTERM from another thread at random moments", When::FromAnotherThreadAfter, {SIGTERM}, 30},
         {"SIGINT from another thread at random moments", When::FromAnotherThreadAfter, {SIGINT}, 10},
         {"SIGTERM and SIGINT together at random moments", When::FromAnotherThreadAfter, {SIGTERM, SIGINT}, 10},
+        {"SIGHUP between the last pass and the wait", When::JustBeforeTheToolkitSleeps, {SIGHUP}, 3},
+        {"SIGQUIT from another thread at random moments", When::FromAnotherThreadAfter, {SIGQUIT}, 10},
     };
     std::mt19937 random(20261221);
     std::uniform_int_distribution<int> microseconds(0, 30000);
-    struct sigaction sdlTerm {}, sdlInt {};
-    sigaction(SIGTERM, nullptr, &sdlTerm);
-    sigaction(SIGINT, nullptr, &sdlInt);
-    ASSERT_NE(sdlTerm.sa_handler, SIG_DFL) << "SDL turns the signal into its quit request";
+    const int quitSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+    for (int signalNumber : quitSignals) ASSERT_TRUE(isDefault(signalNumber)) << strsignal(signalNumber);
 
     for (const Row& row : rows) {
         for (int round = 0; round < row.rounds; ++round) {
@@ -368,11 +407,8 @@ TEST_F(WindowLoopTest, AQuitSignalEndsTheWindowAtAnyMoment) {
         }
     }
 
-    struct sigaction term {}, interrupt {};
-    sigaction(SIGTERM, nullptr, &term);
-    sigaction(SIGINT, nullptr, &interrupt);
-    EXPECT_EQ(term.sa_handler, sdlTerm.sa_handler) << "SIGTERM goes back to SDL's handler";
-    EXPECT_EQ(interrupt.sa_handler, sdlInt.sa_handler) << "SIGINT goes back to SDL's handler";
+    for (int signalNumber : quitSignals)
+        EXPECT_TRUE(isDefault(signalNumber)) << strsignal(signalNumber) << " goes back to its default";
 }
 
 // Presses and releases of a virtual controller's A button, one pass of the

@@ -19,6 +19,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -272,16 +273,18 @@ TEST_F(GameWatch, AGameThatEndsWellClosesTheWindow) {
     EXPECT_EQ(box.boxesSeen(), 0);
 }
 
-// SDL turns SIGTERM into its quit request; the game would fail a moment
-// later, within the watch, but the launcher is gone by then.
+// SIGTERM is a quit request; the game would fail a moment later, within
+// the watch, but the launcher is gone by then.
 TEST_F(GameWatch, SigtermEndsTheWatchAndTheGameRunsOn) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();  // SDL's signal handlers
     writeGame("echo $$ > \"$0.pid\"\nsleep 1\nexit 3\n");
     myWindow->show();
     Fl::check();
     MessageBoxWatcher box(kErrorTitle);
-    raise(SIGTERM);
+    std::thread sender([this] {
+        if (waitForFile(pidFile(), 5000)) kill(getpid(), SIGTERM);  // the game has started
+    });
     saveAndCloseWindowCB(nullptr, nullptr);
+    sender.join();
     const pid_t game = gamePid();
     EXPECT_GT(game, 0);
     EXPECT_EQ(kill(game, 0), 0) << "the game runs on";
@@ -292,7 +295,24 @@ TEST_F(GameWatch, SigtermEndsTheWatchAndTheGameRunsOn) {
     EXPECT_EQ(box.boxesSeen(), 0);
     EXPECT_TRUE(quit_requested());
     endGame(game);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A quit signal counts from its arrival: one that came before Launch starts
+// the game means no game, though no pass has taken it yet.
+TEST_F(GameWatch, SigtermBeforeTheStartMeansNoGame) {
+    writeGame("echo $$ > \"$0.pid\"\nexec sleep 60\n");
+    myWindow->show();
+    Fl::check();
+    MessageBoxWatcher box(kErrorTitle);
+    raise(SIGTERM);
+    saveAndCloseWindowCB(nullptr, nullptr);
+    EXPECT_FALSE(waitForFile(pidFile(), 500)) << "the game was started";
+    endGame(gamePid());
+    Fl::check();
+    EXPECT_EQ(Fl::first_window(), nullptr);
+    myWindow = nullptr;
+    EXPECT_EQ(launcherExitStatus(), EXIT_SUCCESS);
+    EXPECT_EQ(box.boxesSeen(), 0);
 }
 
 }  // namespace

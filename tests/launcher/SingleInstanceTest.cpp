@@ -18,8 +18,9 @@ using orvextest::LogCapture;
 TEST(SingleInstance, WithoutAPlaceForTheLockRunsAsIfAlone) {
     ScratchDir scratch;
     writeText(scratch.path() / "plain-file", "not a folder");
-    // sockaddr_un holds 104 bytes on macOS, 108 on Linux.
-    const std::string deep = scratch.path().string() + "/" + std::string(110, 'd') + "/";
+    // Longer than the lock's path may be; one too long for a socket alone
+    // keeps the rule with the lock (the end-to-end test).
+    const std::string deep = scratch.path().string() + "/" + std::string(260, 'd') + "/";
     const std::string inFile = (scratch.path() / "plain-file").string() + "/";
     struct Row {
         const char* name;
@@ -28,8 +29,8 @@ TEST(SingleInstance, WithoutAPlaceForTheLockRunsAsIfAlone) {
     };
     const Row rows[] = {
         {"no preference directory", nullptr, "Not checking for another open launcher: there is no preference directory"},
-        {"path too long for a socket", deep.c_str(),
-         "Not checking for another open launcher: the preference directory's path is too long for a socket"},
+        {"path too long for the lock", deep.c_str(),
+         "Not checking for another open launcher: the preference directory's path is too long for a lock"},
         {"folder below a plain file", inFile.c_str(), "Not checking for another open launcher: Not a directory"},
     };
     for (const Row& row : rows) {

@@ -1,12 +1,13 @@
 // The start-up steps around the window: the display connection, the Shift
 // keys held on the X server or the switch that show the window, the toolkit's
-// option stores, read as the toolkit reads them and never written, and what
-// a start makes of the running game's record.
+// options, the launcher's whatever its stores say, which are never written,
+// and what a start makes of the running game's record.
 #include "LauncherTestSupport.h"
 #include "LogCapture.h"
 #include "ScopedEnv.h"
 #include "LauncherWindow.h"
 #include "Startup.h"
+#include "ToolkitOptions.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -14,6 +15,7 @@
 #include <FL/x.H>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +57,30 @@ TEST(OpenDisplay, ConnectsTheToolkit) {
     EXPECT_GT(Fl::w(), 0) << "the toolkit works on that connection";
 }
 
+// Xlib's own handlers end the process on any error; the toolkit installs
+// its own only on a connection it opens itself.
+TEST(OpenDisplay, AnXErrorIsLoggedAndTheRunGoesOn) {
+    ASSERT_TRUE(openDisplay());
+    orvextest::LogCapture log;
+    const Window gone = 0x7ffffff0;  // no client has made it
+    XRaiseWindow(fl_display, gone);
+    XSync(fl_display, False);
+    EXPECT_EQ(log.lines(), std::vector{orvextest::error("X error [BadWindow (invalid Window parameter)] in request "
+                                                        "[X_ConfigureWindow] on resource [0x7ffffff0]; the launcher "
+                                                        "goes on")});
+    EXPECT_GT(Fl::w(), 0) << "the connection still serves";
+}
+
+TEST(OpenDisplay, ALostConnectionEndsTheRunWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            openDisplay();
+            shutdown(ConnectionNumber(fl_display), SHUT_RDWR);
+            XSync(fl_display, False);
+        },
+        testing::ExitedWithCode(1), "The connection to the display was lost; the launcher ends");
+}
+
 using ShowOverride = WindowTest;
 
 // Keys pressed on the X server itself, as a user holding them would.
@@ -93,8 +119,6 @@ TEST_F(ShowOverride, EitherShiftKeyHeldOrTheSwitchShowsTheWindow) {
 
 using orvextest::LogCapture;
 
-constexpr char kHeader[] = "; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[.]\n\n";
-
 struct Options {
     bool arrowFocus, visibleFocus, dndText, tooltips, gtkChooser;
     bool operator==(const Options& o) const {
@@ -117,81 +141,33 @@ std::string writeStamp(const fs::path& file) {
            std::to_string(info.st_ctim.tv_nsec);
 }
 
-TEST(ToolkitOptionsRules, StoreFiles) {
-    struct Row {
-        std::string home, user;
-    };
-    const Row rows[] = {
-        {"/home/ann", "/home/ann/.fltk/fltk.org/fltk.prefs"},
-        {"/home/ann/", "/home/ann/.fltk/fltk.org/fltk.prefs"},
-        {"/", "/.fltk/fltk.org/fltk.prefs"},
-        {"", ""},                                // no home: the system's store alone
-        {"/" + std::string(2040, 'h'), ""},  // cut by the toolkit: never read
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.home.substr(0, 40));
-        const ToolkitOptionFiles files = toolkitOptionFilesFor(row.home);
-        EXPECT_EQ(files.system, "/etc/fltk/fltk.org/fltk.prefs");
-        EXPECT_EQ(files.user, row.user);
-    }
-}
-
-// Each row's user store in the test's private home. The system's store is
-// the machine's, where other programs may write: the end-to-end test watches
-// the launcher's own opening of it.
-TEST(ToolkitOptions, UserStoreReadNeverWritten) {
+// The test binaries' main sets the options up as the launcher does, in a
+// fresh private home. The system's store is the machine's, where other
+// programs may write: the end-to-end test watches the launcher's own opening
+// of it.
+TEST(ToolkitOptions, AreTheLaunchersAndTheUserStoreIsNeverTouched) {
     const fs::path home = std::getenv("HOME");
     const fs::path userFile = home / ".fltk" / "fltk.org" / "fltk.prefs";
+    EXPECT_FALSE(fs::exists(home / ".fltk")) << "the toolkit read and wrote its user store at the start";
+    const Options launchers{false, true, true, true, true};
+    EXPECT_TRUE(currentOptions() == launchers);
 
-    readToolkitOptions();  // no user store yet: the system's values
-    const Options system = currentOptions();
-    EXPECT_FALSE(fs::exists(home / ".fltk")) << "reading made the user store";
-
-    struct Row {
-        const char* name;
-        std::string text;  // "" for no file
-        Options expected;
-        bool damaged;
-    };
-    const Row rows[] = {
-        {"no options group", std::string(kHeader) + "ShowTooltips:0\n", system, false},
-        {"every option turned", std::string(kHeader) +
-             "\n[./options]\n\nArrowFocus:1\nVisibleFocus:0\nDNDText:0\nShowTooltips:0\nFNFCUsesGTK:0\n",
-         {true, false, false, false, false}, false},
-        {"a negative value leaves the system's", std::string(kHeader) + "\n[./options]\n\nShowTooltips:-1\n", system,
-         false},
-        {"one option, the rest the system's", std::string(kHeader) + "\n[./options]\n\nVisibleFocus:0\n",
-         {system.arrowFocus, false, system.dndText, system.tooltips, system.gtkChooser}, false},
-        {"a continued comment, which crashes the toolkit's reader",
-         std::string(kHeader) + "; note\n+more\n\n[./options]\n\nShowTooltips:0\n", system, true},
-        {"a group outside the tree", std::string(kHeader) + "[options]\nShowTooltips:0\n", system, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        writeText(userFile, row.text);
-        const std::string before = writeStamp(userFile);
-        LogCapture log;
-
-        readToolkitOptions();
-
-        EXPECT_TRUE(currentOptions() == row.expected);
-        const std::string damagedLine =
-            "The toolkit's option store [" + userFile.string() + "] is damaged; its defaults apply";
-        EXPECT_EQ(log.texts(), row.damaged ? std::vector<std::string>{damagedLine} : std::vector<std::string>{});
-        EXPECT_EQ(writeStamp(userFile), before) << "the user store was written";
-    }
-
-    // What the toolkit itself would have done at its first question.
+    // A store that turns every option the other way, then what makes the
+    // toolkit itself look its options up: a tooltip, the focus, an option set.
+    writeText(userFile,
+              "; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[.]\n\n\n"
+              "[./options]\n\nArrowFocus:1\nVisibleFocus:0\nDNDText:0\nShowTooltips:0\nFNFCUsesGTK:0\n");
+    const std::string before = writeStamp(userFile);
     Fl_Double_Window window(200, 100);
     Fl_Button button(10, 10, 100, 30, "Tip");
     button.tooltip("a tooltip asks for the options");
     window.end();
     window.show();
     Fl::check();
-    const std::string after = writeStamp(userFile);
     Fl::visible_focus();
     Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);
-    EXPECT_EQ(writeStamp(userFile), after) << "asking or setting an option wrote the user store";
+    EXPECT_TRUE(currentOptions() == launchers);
+    EXPECT_EQ(writeStamp(userFile), before) << "the user store was written";
 }
 
 using vrel::GameRecordVerdict;

@@ -1,6 +1,7 @@
 // Loaded into the staged launcher with LD_PRELOAD by the robustness tests
 // only: ends the process with SIGKILL, as a crash or a power cut would, at
-// one instant of writing a file whose path ends with ORVEX_KILL_PATH.
+// one instant of writing a file whose path matches ORVEX_KILL_PATH, a shell
+// pattern (fnmatch; `*` also matches a slash).
 // ORVEX_KILL_AT names the instant:
 //   open    as the file is opened for writing (the default): just after the
 //           open, which has emptied a file opened to be truncated
@@ -9,6 +10,7 @@
 // Without ORVEX_KILL_PATH it changes nothing.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,10 +21,8 @@
 
 namespace {
 
-bool endsWith(const char* text, const char* suffix) {
-    if (!text || !suffix) return false;
-    const std::size_t length = std::strlen(text), suffixLength = std::strlen(suffix);
-    return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
+bool matches(const char* path, const char* pattern) {
+    return path && pattern && *pattern && fnmatch(pattern, path, 0) == 0;
 }
 
 bool killingAt(const char* instant) {
@@ -31,7 +31,7 @@ bool killingAt(const char* instant) {
 }
 
 void killIfWatched(const char* instant, const char* path) {
-    if (!killingAt(instant) || !endsWith(path, std::getenv("ORVEX_KILL_PATH"))) return;
+    if (!killingAt(instant) || !matches(path, std::getenv("ORVEX_KILL_PATH"))) return;
     static const char kLine[] = "kill_on_write: killed\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
     kill(getpid(), SIGKILL);

@@ -24,7 +24,7 @@ for instant in open fsync rename; do
     e2e_store_prefs "${old_entries[@]}"
     e2e_keep_prefs
 
-    ORVEX_KILL_PATH=/launcher.prefs ORVEX_KILL_AT=$instant LD_PRELOAD=$preload e2e_start_launcher
+    ORVEX_KILL_PATH='*/.launcher.prefs-*/launcher.prefs' ORVEX_KILL_AT=$instant LD_PRELOAD=$preload e2e_start_launcher
     e2e_key "$(e2e_wait_window "$E2E_TITLE")" Return
     e2e_wait_exit 30
     e2e_expect_eq "[$instant] status: killed by SIGKILL" 137 "$E2E_STATUS"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SIGTERM at a range of moments during the direct launch (RunLauncher 0).
-# Before SDL takes the signal over, or after it has given it back at
-# shutdown, the default action ends the process (status 143); in between
-# SDL turns it into a quit request that nobody waits for, and the launch goes
-# on (status 0). Never a crash, the settings file never changes, and the game
-# runs at most once per start, exactly once when the launcher finished.
+# Before the launcher takes the signal, or after it has given it back at the
+# end, the default action ends the process (status 143); in between it is a
+# quit request (status 0): taken before the game starts, no game starts
+# (as on the window's path), and the launcher says so; taken later, the game
+# runs on. Never a crash, the settings file never changes, and the game runs
+# at most once per start, exactly once when the launcher started it.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
 
@@ -29,7 +30,11 @@ for delay in "${delays[@]}"; do
     runs=0
     case $E2E_STATUS in
         0)
-            e2e_expect_game "-no_launcher -windowed -30fps"  # waits for it, exactly one run
+            if grep -qF "Quit requested before the game was started: no game is started" "$E2E_LAUNCHER_LOG"; then
+                e2e_expect_no_game
+            else
+                e2e_expect_game "-no_launcher -windowed -30fps"  # waits for it, exactly one run
+            fi
             runs=$(robust_game_runs)
             ;;
         143)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The toolkit's own option stores (~/.fltk/fltk.org/fltk.prefs, and
-# /etc/fltk/fltk.org/fltk.prefs) are read, never written: the staged launcher
-# runs with the preloaded kill_on_write library, which kills it the moment it
+# /etc/fltk/fltk.org/fltk.prefs) are never written: the staged launcher runs
+# with the preloaded kill_on_write library, which kills it the moment it
 # opens either for writing. A pointer resting on a widget makes the toolkit
 # ask for its tooltip option (its first question, which used to rewrite both
-# stores), then Return launches. The values read are checked in process.
+# stores): the tooltip shows, also where the user's store turns tooltips
+# off, since the launcher's options are its own; then Return launches.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib-robustness.sh"
 preload=${ORVEX_KILL_ON_WRITE:?ORVEX_KILL_ON_WRITE must name the kill_on_write library}
@@ -23,11 +24,12 @@ for case in without_store with_store; do
         mkdir -p "$HOME"
     fi
 
-    ORVEX_KILL_PATH=fltk.org/fltk.prefs LD_PRELOAD=$preload e2e_start_launcher
+    ORVEX_KILL_PATH='*/fltk.org/fltk.prefs' LD_PRELOAD=$preload e2e_start_launcher
     window=$(e2e_wait_window "$E2E_TITLE")
     read -r x y <<<"${E2E_SPOT[windowed]}"
+    before=$(e2e_shown_windows)
     xdotool mousemove --window "$window" "$x" "$y"
-    sleep 1.5  # longer than the toolkit's tooltip delay
+    _e2e_wait_shown -gt "$before" "[$case] no tooltip was shown"
     e2e_key "$window" Return
     e2e_wait_exit 30
     e2e_expect_eq "[$case] status" 0 "$E2E_STATUS"
