@@ -50,8 +50,10 @@ e2e_start_xvfb 1920x1080
 
 # The launcher's main thread's wake-ups while the game runs a second, as
 # the game reads them from its parent: the watch sleeps until the game's end
-# (a look every 50 ms would be 20).
-watch_wakeups='w() { awk "/^voluntary_ctxt_switches/ {print \$2}" /proc/$PPID/task/$PPID/status; }; a=$(w); sleep 1; echo $(($(w) - a)) >"$ORVEX_STANDIN_LOG.wakeups"; exit 3'
+# (a look every 50 ms would be 20). The count starts a moment after the
+# start, once the launcher is past recording the game: on a loaded machine
+# that write's own waits would otherwise be counted as wake-ups.
+watch_wakeups='w() { awk "/^voluntary_ctxt_switches/ {print \$2}" /proc/$PPID/task/$PPID/status; }; sleep 0.3; a=$(w); sleep 1; echo $(($(w) - a)) >"$ORVEX_STANDIN_LOG.wakeups"; exit 3'
 most_wakeups=3
 
 # name | what the game does after recording | RunLauncher | how it ends
