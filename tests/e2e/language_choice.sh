@@ -63,11 +63,13 @@ e2e_stage_standin picked 'printf "%s\n" "${LANGUAGE-unset}" >"$ORVEX_STANDIN_LOG
 e2e_start_launcher_via env LANGUAGE=nl:en LC_ALL=C.UTF-8 -- "$STANDIN_BUNDLE"
 window=$(e2e_wait_window "$E2E_TITLE")
 e2e_act "$window" language=2  # System language, English, Deutsch
-e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$E2E_TITLE\$' | grep -qx '$window'" ||
+# Shown anew means another window of that title: a search that fails on a
+# loaded server finds no window at all, which is not yet an answer.
+old_window=$window
+e2e_wait_until 10 sh -c "xdotool search --onlyvisible --name '^$E2E_TITLE\$' | grep -vqx '$old_window'" ||
     e2e_die "the window was not shown anew"
-window=$(e2e_wait_window "$E2E_TITLE")
-e2e_screenshot "$window" "$E2E_TMP/picked.png"
-lang_expect_read "[picked] the window in German" "$(lang_read "$E2E_TMP/picked.png" de negate)" \
+window=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" | grep -vx "$old_window" | head -n 1)
+lang_expect_shown "[picked] the window in German" "$window" "$E2E_TMP/picked.png" de 10 \
     "$(lang_text de " Windowed")" "$(lang_text de "Resolution:")"
 e2e_act "$window" launch
 e2e_wait_exit
@@ -103,11 +105,11 @@ menu_closed() { ! menu_open; }
 e2e_act "$window" key:shift+Tab key:space
 e2e_wait_until 10 menu_open || e2e_die "Space opened no menu"
 xdotool key --delay 40 Down Down Down Down Down Down Return
-e2e_wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$E2E_TITLE\$' | grep -qx '$window'" ||
+old_window=$window
+e2e_wait_until 10 sh -c "xdotool search --onlyvisible --name '^$E2E_TITLE\$' | grep -vqx '$old_window'" ||
     e2e_die "the window was not shown anew"
-window=$(e2e_wait_window "$E2E_TITLE")
-e2e_screenshot "$window" "$E2E_TMP/keyboard.png"
-lang_expect_read "[keyboard] the window in Japanese" "$(lang_read "$E2E_TMP/keyboard.png" ja negate)" \
+window=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" | grep -vx "$old_window" | head -n 1)
+lang_expect_shown "[keyboard] the window in Japanese" "$window" "$E2E_TMP/keyboard.png" ja 10 \
     "$(lang_text ja " Show Launcher on Startup")" "$(lang_text ja "Resolution:")"
 e2e_key "$window" Escape
 e2e_wait_exit

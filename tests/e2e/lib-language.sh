@@ -72,6 +72,23 @@ lang_expect_read() {  # WHAT TEXT EXPECTED...
     [ -z "$missing" ] || e2e_fail "$what: OCR does not read [$(tr '\n' '|' <<<"$missing")] in [$(tr '\n' ' ' <<<"$text")]"
 }
 
+# The same for a window just shown anew: until it has drawn itself, a
+# screenshot holds what lay there before (the old window, its menu open), so
+# it is read again until it holds the texts or SECONDS have passed.
+lang_expect_shown() {  # WHAT WINDOW PICTURE CODE SECONDS EXPECTED...
+    local what=$1 window=$2 picture=$3 code=$4 deadline=$((SECONDS + $5)) text missing
+    shift 5
+    while :; do
+        e2e_screenshot "$window" "$picture"
+        text=$(lang_read "$picture" "$code" negate)
+        missing=$(lang_missing "$text" "$@")
+        [ -z "$missing" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.2
+    done
+    e2e_fail "$what: OCR does not read [$(tr '\n' '|' <<<"$missing")] in [$(tr '\n' ' ' <<<"$text")]"
+}
+
 # A record of a game that ended without its clean shutdown, started with
 # OPTIONS: its process number is one that has gone.
 lang_store_gone_game() {  # OPTIONS
